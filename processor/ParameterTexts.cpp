@@ -1,0 +1,34 @@
+#include "processor/ParameterTexts.h"
+
+const juce::StringArray noteValueNames {
+    "1/64 T", "1/64", "1/64 D", "1/32 T", "1/32", "1/32 D", "1/16 T", "1/16", "1/16 D", "1/8 T",
+    "1/8", "1/8 D", "1/4 T", "1/4", "1/4 D", "1/2 T", "1/2", "1/2 D", "1 BAR", "2 BARS"
+};
+
+const juce::StringArray modeNames { "Scratch", "Tape Stop", "Tape Start" };
+
+namespace ParameterTexts
+{
+    juce::String listEntryText (const juce::StringArray& names, float value)
+    {
+        // Truncation toward zero, then the nearest end: -0.5 gives 0, 13.9 gives 13.
+        // Limiting before the cast keeps NaN and huge values defined.
+        const auto last = names.size() - 1;
+
+        if (! (value > 0.0f))
+            return names[0];
+
+        return names[value >= static_cast<float> (last) ? last : static_cast<int> (value)];
+    }
+
+    float listIndexForText (const juce::StringArray& names, const juce::String& text, float fallback)
+    {
+        const auto index = names.indexOf (text, false);
+        return index >= 0 ? static_cast<float> (index) : fallback;
+    }
+
+    float textToNumber (const juce::String& text)
+    {
+        return text.getFloatValue();
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The note values that "speedBPM" and "refreshBPM" index, "1/64 T" ... "2 BARS".
+extern const juce::StringArray noteValueNames;
+
+// The names of the modes that "mode" indexes: "Scratch", "Tape Stop", "Tape Start".
+extern const juce::StringArray modeNames;
+
+// Value texts of the parameters that have their own; see createParameterLayout.
+namespace ParameterTexts
+{
+    // The list entry at the truncated value, the value limited to the list.
+    juce::String listEntryText (const juce::StringArray& names, float value);
+
+    // Index of the exact text in the list, or the fallback when it is absent.
+    float listIndexForText (const juce::StringArray& names, const juce::String& text, float fallback);
+
+    // The number the text begins with, 0 when it begins with none.
+    float textToNumber (const juce::String& text);
+}
