@@ -105,9 +105,5 @@ juce::String QLRuvelloAudioProcessor::formatParameterValue (float value, const j
     if (number > -0.005 && number < 0.005)
         return "0" + suffix;
 
-    // Fixed notation with exactly two decimals, whatever the framework's own
-    // number writer does with trailing zeros.
-    char text[64];
-    std::snprintf (text, sizeof (text), "%.2f", number);
-    return juce::String (text) + suffix;
+    return juce::String (number, 2) + suffix;
 }

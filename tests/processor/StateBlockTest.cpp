@@ -1,0 +1,211 @@
+#include "processor/QLRuvelloAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    juce::MemoryBlock blockFor (const juce::String& xmlText, int lengthWord)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt (lengthWord);
+        out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock blockFor (const juce::String& xmlText)
+    {
+        return blockFor (xmlText, (int) xmlText.getNumBytesAsUTF8());
+    }
+
+    float plainValue (QLRuvelloAudioProcessor& processor, const juce::String& id)
+    {
+        return processor.valueTreeState.getRawParameterValue (id)->load();
+    }
+
+    // Every parameter moved off its default to a legal value of its own range.
+    void setEveryParameterOffDefault (QLRuvelloAudioProcessor& processor)
+    {
+        for (auto* p : processor.getParameters())
+        {
+            const auto current = p->getValue();
+
+            if (p->isBoolean())
+                p->setValueNotifyingHost (current > 0.5f ? 0.0f : 1.0f);
+            else
+                p->setValueNotifyingHost (current > 0.5f ? 0.25f : 0.75f);
+        }
+    }
+
+    std::vector<float> allValues (QLRuvelloAudioProcessor& processor)
+    {
+        std::vector<float> values;
+
+        for (auto* p : processor.getParameters())
+            values.push_back (p->getValue());
+
+        return values;
+    }
+
+    const char* const paramsXml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS presetIndex=\"7\">"
+        "<PARAM id=\"depth\" value=\"12.0\"/><PARAM id=\"mode\" value=\"2.0\"/></PARAMETERS>";
+}
+
+TEST (StateBlock, RoundTripRestoresEveryParameterAndThePresetIndex)
+{
+    QLRuvelloAudioProcessor source;
+    setEveryParameterOffDefault (source);
+    source.valueTreeState.state.setProperty ("presetIndex", 42, nullptr);
+
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+
+    QLRuvelloAudioProcessor restored;
+    ASSERT_NE (allValues (restored), allValues (source));
+    restored.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_EQ (allValues (restored), allValues (source));
+    EXPECT_EQ ((int) restored.valueTreeState.state.getProperty ("presetIndex"), 42);
+}
+
+TEST (StateBlock, ByteLayout)
+{
+    QLRuvelloAudioProcessor processor;
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+
+    const auto* bytes = static_cast<const char*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) (block.getSize() - 9));
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, (int) block.getSize() - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS>")) << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+    EXPECT_EQ (text.length(), (int) block.getSize() - 9);
+
+    const auto xml = juce::parseXML (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 38);
+    EXPECT_NE (xml->getChildByAttribute ("id", "loPassFreq"), nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "loPassFreq")->getDoubleAttribute ("value"), 20000.0);
+}
+
+TEST (StateBlock, RefusedBlocksChangeNothing)
+{
+    auto withByte = [] (juce::MemoryBlock block, size_t index, char value)
+    {
+        block[index] = value;
+        return block;
+    };
+
+    const auto good = blockFor (paramsXml);
+    juce::MemoryBlock eightBytes (good.getData(), 8);
+
+    struct Case { const char* what; juce::MemoryBlock block; };
+    const Case cases[] = {
+        { "eight bytes", eightBytes },
+        { "wrong magic", withByte (good, 0, 'X') },
+        { "length zero", blockFor (paramsXml, 0) },
+        { "top bit set", blockFor (paramsXml, (int) 0x80000010) },
+        { "unparsable text", blockFor ("<?xml version=\"1.0\"?> <PARAMETERS <<") },
+        { "wrong root", blockFor ("<OTHER><PARAM id=\"depth\" value=\"12.0\"/></OTHER>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        QLRuvelloAudioProcessor processor;
+        const auto before = allValues (processor);
+        processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        EXPECT_EQ (allValues (processor), before) << c.what;
+        EXPECT_FALSE (processor.valueTreeState.state.hasProperty ("presetIndex")) << c.what;
+    }
+
+    QLRuvelloAudioProcessor processor;
+    processor.setStateInformation (nullptr, 100);
+    EXPECT_FLOAT_EQ (plainValue (processor, "depth"), 50.0f);
+}
+
+TEST (StateBlock, RootInOtherLetterCaseIsAccepted)
+{
+    QLRuvelloAudioProcessor processor;
+    const auto block = blockFor ("<parameters><PARAM id=\"depth\" value=\"12.0\"/></parameters>");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (plainValue (processor, "depth"), 12.0f);
+}
+
+TEST (StateBlock, OverlongLengthWordIsReadUpToTheDataEnd)
+{
+    QLRuvelloAudioProcessor processor;
+    auto block = blockFor (paramsXml, 100000);
+    block.setSize (block.getSize() - 1); // no closing zero either
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    EXPECT_FLOAT_EQ (plainValue (processor, "depth"), 12.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "mode"), 2.0f);
+    EXPECT_EQ ((int) processor.valueTreeState.state.getProperty ("presetIndex"), 7);
+}
+
+TEST (StateBlock, NonFiniteValuesLeaveEveryParameterFiniteAndInRange)
+{
+    QLRuvelloAudioProcessor processor;
+    processor.valueTreeState.getParameter ("mix")->setValueNotifyingHost (0.3f);
+
+    const auto block = blockFor ("<PARAMETERS>"
+                                 "<PARAM id=\"depth\" value=\"nan\"/><PARAM id=\"shape\" value=\"NaN\"/>"
+                                 "<PARAM id=\"loPassFreq\" value=\"inf\"/><PARAM id=\"hiPassFreq\" value=\"-inf\"/>"
+                                 "<PARAM id=\"offset\" value=\"1e999\"/><PARAM id=\"input\" value=\"-1e999\"/>"
+                                 "<PARAM id=\"mix\" value=\"nan\"/>"
+                                 "</PARAMETERS>");
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        const auto value = plainValue (processor, ranged->getParameterID());
+        EXPECT_TRUE (std::isfinite (value)) << ranged->getParameterID();
+        EXPECT_GE (value, ranged->getNormalisableRange().start) << ranged->getParameterID();
+        EXPECT_LE (value, ranged->getNormalisableRange().end) << ranged->getParameterID();
+    }
+
+    // A value that cannot be read counts as absent: the default, as the framework does for a missing one.
+    EXPECT_FLOAT_EQ (plainValue (processor, "depth"), 50.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "mix"), 100.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "loPassFreq"), 20000.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "hiPassFreq"), 20.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "offset"), 50.0f);
+    EXPECT_FLOAT_EQ (plainValue (processor, "input"), -24.0f);
+}
+
+TEST (BusLayouts, MonoAndStereoInEqualsOut)
+{
+    QLRuvelloAudioProcessor processor;
+    using Set = juce::AudioChannelSet;
+
+    auto layout = [] (const Set& in, const Set& out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+
+    struct Case { Set in, out; bool accepted; };
+    const Case cases[] = {
+        { Set::mono(), Set::mono(), true },        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },     { Set::stereo(), Set::mono(), false },
+        { Set::disabled(), Set::disabled(), false }, { Set::stereo(), Set::disabled(), false },
+        { Set::createLCR(), Set::createLCR(), false }, { Set::create5point1(), Set::create5point1(), false },
+        { Set::discreteChannels (2), Set::discreteChannels (2), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (processor.isBusesLayoutSupported (layout (c.in, c.out)), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+}
