@@ -332,127 +332,127 @@ SHORTEST, LONGEST = 705, 731
 NEGATIVE_ZERO = "negative zero"
 
 
-def pick (*key):
+def pick(*key):
     """A number in 0 .. 2^64 - 1 that depends only on the key."""
-    digest = hashlib.sha256 (":".join (str (k) for k in key).encode ("ascii")).digest()
-    return int.from_bytes (digest[:8], "big")
+    digest = hashlib.sha256(":".join(str(k) for k in key).encode("ascii")).digest()
+    return int.from_bytes(digest[:8], "big")
 
 
-def in_hash_order (items, *key):
-    return sorted (items, key=lambda item: (pick (*key, item), item))
+def in_hash_order(items, *key):
+    return sorted(items, key=lambda item: (pick(*key, item), item))
 
 
-def decimal_text (hundredths):
+def decimal_text(hundredths):
     """One or two digits after the point, no trailing zero after the first."""
     if hundredths == NEGATIVE_ZERO:
         return "-0.0"
     sign = "-" if hundredths < 0 else ""
-    whole, frac = divmod (abs (hundredths), 100)
+    whole, frac = divmod(abs(hundredths), 100)
     text = "%s%d.%02d" % (sign, whole, frac)
-    return text[:-1] if text.endswith ("0") else text
+    return text[:-1] if text.endswith("0") else text
 
 
 class Preset:
-    def __init__ (self, position, description):
+    def __init__(self, position, description):
         self.position = position
         self.description = description
-        note = "|".join (re.escape (w) for w in sorted (NOTE_WORDS, key=len, reverse=True))
+        note = "|".join(re.escape(w) for w in sorted(NOTE_WORDS, key=len, reverse=True))
         pattern = (r"(%s)(?: > (%s)| Loop) (%s)(?: Pitched ([+-]\d+)st)?((?: (?:%s))*)$"
-                   % (note, note, "|".join (MODE_WORDS), "|".join (re.escape (e[0]) for e in EFFECTS)))
-        match = re.fullmatch (pattern, description)
+                   % (note, note, "|".join(MODE_WORDS), "|".join(re.escape(e[0]) for e in EFFECTS)))
+        match = re.fullmatch(pattern, description)
         if match is None:
-            raise ValueError ("unreadable description: " + description)
-        self.speed = NOTE_WORDS.index (match.group (1))
-        self.refresh = NOTE_WORDS.index (match.group (2)) if match.group (2) else self.speed
-        self.mode = MODE_WORDS.index (match.group (3))
-        self.pitch = int (match.group (4) or 0)
+            raise ValueError("unreadable description: " + description)
+        self.speed = NOTE_WORDS.index(match.group(1))
+        self.refresh = NOTE_WORDS.index(match.group(2)) if match.group(2) else self.speed
+        self.mode = MODE_WORDS.index(match.group(3))
+        self.pitch = int(match.group(4) or 0)
         words = [e[0] for e in EFFECTS]
-        self.named = [words.index (w) for w in match.group (5).split()]
-        if (match.group (2) and self.speed >= self.refresh) or self.named != sorted (set (self.named)) \
-                or self.pieces() > 2 or abs (self.pitch) > 12:
-            raise ValueError ("description breaks the naming rule: " + description)
-        self.active = set (self.named)
+        self.named = [words.index(w) for w in match.group(5).split()]
+        if (match.group(2) and self.speed >= self.refresh) or self.named != sorted(set(self.named)) \
+                or self.pieces() > 2 or abs(self.pitch) > 12:
+            raise ValueError("description breaks the naming rule: " + description)
+        self.active = set(self.named)
         self.values = {}
         self.fixed = set()   # attributes the length fitting must leave alone
 
-    def pieces (self):
-        return (1 if self.pitch != 0 else 0) + len (self.named)
+    def pieces(self):
+        return (1 if self.pitch != 0 else 0) + len(self.named)
 
-    def can_take (self, effect):
+    def can_take(self, effect):
         """An unnamed effect must follow two named pieces in rack order."""
         return self.pieces() == 2 and effect not in self.active and (not self.named or effect > self.named[-1])
 
-    def file_name (self):
-        return "%03d_%s.rvpr" % (self.position, re.sub (r"[^A-Za-z0-9-]", "_", self.description))
+    def file_name(self):
+        return "%03d_%s.rvpr" % (self.position, re.sub(r"[^A-Za-z0-9-]", "_", self.description))
 
-    def list_name (self):
+    def list_name(self):
         return "%03d \u2014 %s" % (self.position, self.description)
 
-    def text (self):
+    def text(self):
         parts = []
         for attribute in ATTRIBUTES:
             value = self.values[attribute]
-            parts.append (' %s="%s"' % (attribute, value if attribute in INTEGER_ATTRIBUTES
-                                                         else decimal_text (value)))
-        return DECLARATION + "\n<PARAMETERS" + "".join (parts) + " />"
+            written = value if attribute in INTEGER_ATTRIBUTES else decimal_text(value)
+            parts.append(' %s="%s"' % (attribute, written))
+        return DECLARATION + "\n<PARAMETERS" + "".join(parts) + " />"
 
-    def size (self):
-        return len (self.text().encode ("utf-8"))
+    def size(self):
+        return len(self.text().encode("utf-8"))
 
 
-def choose_unnamed_effects (presets):
+def choose_unnamed_effects(presets):
     """Adds unnamed active effects until every effect's count across the set is reached."""
     open_presets = [p for p in presets if p.position not in HAND_MADE]
     for p in presets:
         if p.position in HAND_MADE:
-            p.active = {[e[1] for e in EFFECTS].index (a) for a in HAND_MADE[p.position]["active"]}
-    for effect, (_, amount, _, _) in enumerate (EFFECTS):
-        missing = ACTIVE_COUNTS[amount] - sum (1 for p in presets if effect in p.active)
-        takers = in_hash_order ([p.position for p in open_presets if p.can_take (effect)], "unnamed", amount)
-        if missing < 0 or missing > len (takers):
-            raise ValueError ("cannot reach the count of " + amount)
+            p.active = {[e[1] for e in EFFECTS].index(a) for a in HAND_MADE[p.position]["active"]}
+    for effect, (_, amount, _, _) in enumerate(EFFECTS):
+        missing = ACTIVE_COUNTS[amount] - sum(1 for p in presets if effect in p.active)
+        takers = in_hash_order([p.position for p in open_presets if p.can_take(effect)], "unnamed", amount)
+        if missing < 0 or missing > len(takers):
+            raise ValueError("cannot reach the count of " + amount)
         for position in takers[:missing]:
-            presets[position - 1].active.add (effect)
+            presets[position - 1].active.add(effect)
 
 
-def draw_values (presets):
+def draw_values(presets):
     for p in presets:
         v = p.values
-        v.update (SHARED)
+        v.update(SHARED)
         v["speedBPM"], v["refreshBPM"], v["mode"] = p.speed, p.refresh, p.mode
         v["pitchAmt"] = p.pitch * 100
-        for effect, (_, amount, off, (low, high)) in enumerate (EFFECTS):
-            v[amount] = low + pick (p.position, amount) % (high - low + 1) if effect in p.active else off
+        for effect, (_, amount, off, (low, high)) in enumerate(EFFECTS):
+            v[amount] = low + pick(p.position, amount) % (high - low + 1) if effect in p.active else off
         for attribute, (low, high) in FREE_RANGES.items():
-            v[attribute] = low + pick (p.position, attribute) % (high - low + 1)
-        hand = HAND_MADE.get (p.position, {})
-        for attribute, value in list (hand.items()) + list (hand.get ("active", {}).items()):
+            v[attribute] = low + pick(p.position, attribute) % (high - low + 1)
+        hand = HAND_MADE.get(p.position, {})
+        for attribute, value in list(hand.items()) + list(hand.get("active", {}).items()):
             if attribute != "active":
                 v[attribute] = value
-                p.fixed.add (attribute)
+                p.fixed.add(attribute)
         if p.position == 1:
-            p.fixed.update (ATTRIBUTES)
+            p.fixed.update(ATTRIBUTES)
 
 
-def place_range_ends (presets):
+def place_range_ends(presets):
     """Puts both ends of every drawn range into the set, each in a preset of its own."""
     open_presets = [p for p in presets if p.position not in HAND_MADE]
-    ranges = list (FREE_RANGES.items()) + [(e[1], e[3]) for e in EFFECTS]
+    ranges = list(FREE_RANGES.items()) + [(e[1], e[3]) for e in EFFECTS]
     for attribute, (low, high) in ranges:
-        effect = [e[1] for e in EFFECTS].index (attribute) if attribute not in FREE_RANGES else None
+        effect = [e[1] for e in EFFECTS].index(attribute) if attribute not in FREE_RANGES else None
         holders = [p.position for p in open_presets if effect is None or effect in p.active]
-        first, second = in_hash_order (holders, "ends", attribute)[:2]
+        first, second = in_hash_order(holders, "ends", attribute)[:2]
         for position, value in ((first, low), (second, high)):
             presets[position - 1].values[attribute] = value
-            presets[position - 1].fixed.add (attribute)
+            presets[position - 1].fixed.add(attribute)
     # One trim written as "-0.0", as a negative amount rounded to nothing.
-    trim = in_hash_order (TRIMS, "negative zero")[0]
-    holder = in_hash_order ([p.position for p in open_presets if trim not in p.fixed], "negative zero", trim)[0]
+    trim = in_hash_order(TRIMS, "negative zero")[0]
+    holder = in_hash_order([p.position for p in open_presets if trim not in p.fixed], "negative zero", trim)[0]
     presets[holder - 1].values[trim] = NEGATIVE_ZERO
-    presets[holder - 1].fixed.add (trim)
+    presets[holder - 1].fixed.add(trim)
 
 
-def shorter (hundredths):
+def shorter(hundredths):
     """The trim one character shorter, or None: drop the sign, then the second decimal."""
     if hundredths < 0:
         return -hundredths
@@ -461,7 +461,7 @@ def shorter (hundredths):
     return None
 
 
-def longer (hundredths):
+def longer(hundredths):
     """The trim one character longer, or None: add a second decimal, then a sign."""
     if hundredths % 10 == 0:
         # A hundredth toward zero keeps the trim inside its range.
@@ -471,7 +471,7 @@ def longer (hundredths):
     return None
 
 
-def fit_size (preset, low, high):
+def fit_size(preset, low, high):
     """Rewrites free trims one character at a time until the file's size lies in low .. high."""
     for trim in TRIMS:
         if trim in preset.fixed:
@@ -481,59 +481,59 @@ def fit_size (preset, low, high):
             if low <= size <= high:
                 return True
             step = shorter if size > high else longer
-            changed = step (preset.values[trim])
+            changed = step(preset.values[trim])
             if changed is None:
                 break
             preset.values[trim] = changed
     return low <= preset.size() <= high
 
 
-def fit_sizes (presets):
+def fit_sizes(presets):
     """Sizes stay within the set's bounds; one preset takes each bound exactly."""
     open_presets = [p.position for p in presets if p.position not in HAND_MADE]
     taken = set()
     for bound in (SHORTEST, LONGEST):
-        for position in in_hash_order (open_presets, "size", bound):
+        for position in in_hash_order(open_presets, "size", bound):
             if position in taken:
                 continue
             preset = presets[position - 1]
-            saved = dict (preset.values)
-            if fit_size (preset, bound, bound):
-                preset.fixed.update (TRIMS)
-                taken.add (position)
+            saved = dict(preset.values)
+            if fit_size(preset, bound, bound):
+                preset.fixed.update(TRIMS)
+                taken.add(position)
                 break
             preset.values = saved
         else:
-            raise ValueError ("no preset can be %d bytes long" % bound)
+            raise ValueError("no preset can be %d bytes long" % bound)
     for p in presets:
-        if not fit_size (p, SHORTEST, LONGEST):
-            raise ValueError ("preset %d cannot fit the size bounds" % p.position)
+        if not fit_size(p, SHORTEST, LONGEST):
+            raise ValueError("preset %d cannot fit the size bounds" % p.position)
 
 
-def list_text (presets):
+def list_text(presets):
     objects = []
     for p in presets:
-        objects.append ('  {\n    "index": %d,\n    "name": "%s",\n    "filename": "%s"\n  }'
-                        % (p.position - 1, p.list_name(), p.file_name()))
-    return "[\n" + ",\n".join (objects) + "\n]"
+        objects.append('  {\n    "index": %d,\n    "name": "%s",\n    "filename": "%s"\n  }'
+                       % (p.position - 1, p.list_name(), p.file_name()))
+    return "[\n" + ",\n".join(objects) + "\n]"
 
 
 def main():
-    folder = Path (sys.argv[1]) if len (sys.argv) > 1 else Path (__file__).resolve().parent.parent / "embedded"
-    presets = [Preset (i + 1, d) for i, d in enumerate (DESCRIPTIONS)]
-    if len (presets) != 250:
-        raise ValueError ("the set holds 250 presets")
-    choose_unnamed_effects (presets)
-    draw_values (presets)
-    place_range_ends (presets)
-    fit_sizes (presets)
+    folder = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent / "embedded"
+    presets = [Preset(i + 1, d) for i, d in enumerate(DESCRIPTIONS)]
+    if len(presets) != 250:
+        raise ValueError("the set holds 250 presets")
+    choose_unnamed_effects(presets)
+    draw_values(presets)
+    place_range_ends(presets)
+    fit_sizes(presets)
 
-    folder.mkdir (parents=True, exist_ok=True)
-    for stale in folder.glob ("*.rvpr"):
+    folder.mkdir(parents=True, exist_ok=True)
+    for stale in folder.glob("*.rvpr"):
         stale.unlink()
     for p in presets:
-        (folder / p.file_name()).write_bytes (p.text().encode ("utf-8"))
-    (folder / "presets.json").write_bytes (list_text (presets).encode ("utf-8"))
+        (folder / p.file_name()).write_bytes(p.text().encode("utf-8"))
+    (folder / "presets.json").write_bytes(list_text(presets).encode("utf-8"))
 
 
 if __name__ == "__main__":
