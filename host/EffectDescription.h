@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "host/ProcessorFactory.h"
 
 #include <vector>
 
@@ -21,5 +21,5 @@ struct EffectDescription
     // The channel sets a surround host offers, narrowest first.
     static juce::Array<juce::AudioChannelSet> hostChannelSets();
 
-    static EffectDescription describe();
+    static EffectDescription describe (const ProcessorFactory& factory = pluginProcessorFactory());
 };

@@ -53,6 +53,8 @@ QLRuvelloAudioProcessor::QLRuvelloAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       valueTreeState (*this, nullptr, stateType, createParameterLayout())
 {
+    bindParameterValues();
+
     for (auto* id : listenedParameterIds)
         valueTreeState.addParameterListener (*id, this);
 }
@@ -65,14 +67,7 @@ QLRuvelloAudioProcessor::~QLRuvelloAudioProcessor()
 
 const juce::String QLRuvelloAudioProcessor::getName() const { return "Ruvello"; }
 
-void QLRuvelloAudioProcessor::prepareToPlay (double, int) {}
-
 void QLRuvelloAudioProcessor::releaseResources() {}
-
-void QLRuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-}
 
 double QLRuvelloAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool QLRuvelloAudioProcessor::acceptsMidi() const { return false; }
@@ -94,6 +89,7 @@ void QLRuvelloAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void QLRuvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto state = valueTreeState.copyState();
 
     if (auto xml = state.createXml())
@@ -110,6 +106,7 @@ void QLRuvelloAudioProcessor::setStateInformation (const void* data, int sizeInB
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
         return;
 
+    const juce::ScopedLock lock (stateLock);
     auto state = juce::ValueTree::fromXml (*xml);
     removeNonFiniteValues (state, valueTreeState);
     valueTreeState.replaceState (state);
@@ -123,16 +120,6 @@ bool QLRuvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
         return false;
 
     return layouts.getMainInputChannelSet() == output;
-}
-
-void QLRuvelloAudioProcessor::parameterChanged (const juce::String&, float)
-{
-    updateParameters();
-}
-
-void QLRuvelloAudioProcessor::updateParameters()
-{
-    parameterUpdatePending.store (true, std::memory_order_release);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

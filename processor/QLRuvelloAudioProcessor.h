@@ -1,7 +1,11 @@
 #pragma once
 
+#include "dsp/EffectsRack.h"
+#include "dsp/TurntableEngine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The plug-in's processor: parameters, state, and the audio path.
@@ -43,6 +47,11 @@ public:
 
     // Marks a parameter hand-over as pending; safe on any thread, one atomic store.
     void updateParameters();
+    bool isParameterHandOverPending() const noexcept;
+
+    // Held around saving and restoring the state, and by whoever else writes the
+    // state's root from another thread; never taken on the audio thread.
+    const juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
 
     // Number text shared by the percent and decibel value texts: "0" near zero,
     // otherwise two decimals, then the suffix.
@@ -53,7 +62,46 @@ public:
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // Brings the current values of the listened parameters except "on" into the
+    // engine and the rack; only at the start of a block or in prepareToPlay.
+    void applyParameters();
+    void bindParameterValues();
+
+    void processAndMix (juce::AudioBuffer<float>& block, float bpm, bool isPlaying);
+    void compensateLatency (juce::AudioBuffer<float>& block);
+    bool isOn() const;
+
+    TurntableEngine turntableEngine;
+
+    int compensationDelay = 0;
+    juce::AudioBuffer<float> dryDelayLine;
+    juce::AudioBuffer<float> dryBlendDelayLine;
+    juce::AudioBuffer<float> engineGainDelayLine;
+    int delayWritePosition = 0;
+    juce::AudioBuffer<float> bypassBuffer;
+    juce::AudioBuffer<float> bypassDelayLine;
+    juce::AudioBuffer<float> crossfadeGains;
+    int bypassRampLength = 0;
+    int bypassRampPosition = 0;
+    juce::AudioBuffer<float> onStateDelayLine;
+    int onStateDelayPosition = 0;
+
+    EffectsRack effectsRack;
+
+    juce::AudioBuffer<float> processedBuffer;
+    juce::AudioBuffer<float> dryBlendEnvelope;
+    juce::AudioBuffer<float> engineGainEnvelope;
+
     std::atomic<bool> parameterUpdatePending { false };
+
+    juce::CriticalSection stateLock;
+
+    // Block size of the latest prepareToPlay; longer host blocks are cut to it.
+    int preparedBlockSize = 0;
+
+    // The parameters' raw values, looked up once: "on" and the hand-over's 21 rows.
+    std::atomic<float>* onValue = nullptr;
+    std::array<std::atomic<float>*, 21> handOverValues {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QLRuvelloAudioProcessor)
 };

@@ -1,0 +1,19 @@
+#include "host/Renderer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+#include <unistd.h>
+
+int main (int argc, char** argv)
+{
+    // The processor's parameter state needs JUCE's message manager.
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray arguments;
+
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::String::fromUTF8 (argv[i]));
+
+    return Renderer::run (arguments, std::cout, std::cerr, isatty (STDERR_FILENO) != 0);
+}

@@ -1,0 +1,154 @@
+#include "host/RenderOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+const char* const RenderOptions::defaultOutputName = "ruvello-render.wav";
+
+namespace
+{
+    // A whole argument as a finite number, or nothing.
+    std::optional<double> readNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty())
+            return std::nullopt;
+
+        const auto utf8 = trimmed.toStdString();
+        char* end = nullptr;
+        errno = 0;
+        const auto value = std::strtod (utf8.c_str(), &end);
+
+        if (errno != 0 || end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+            return std::nullopt;
+
+        return value;
+    }
+
+    juce::File fileFromArgument (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+}
+
+std::optional<juce::String> RenderOptions::parse (const juce::StringArray& arguments, RenderOptions& options)
+{
+    options = RenderOptions {};
+    options.output = fileFromArgument (defaultOutputName);
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        if (argument == "-h" || argument == "--help")
+        {
+            options.showHelp = true;
+            continue;
+        }
+
+        if (argument == "--list")
+        {
+            options.listParameters = true;
+            continue;
+        }
+
+        if (argument.startsWith ("-"))
+        {
+            static const juce::StringArray withValue { "-i", "--input", "-o", "--output", "--bpm", "--seconds", "--block" };
+
+            if (! withValue.contains (argument))
+                return "unknown option '" + argument + "' (see --help)";
+
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty())
+                return "option " + argument + " needs a value";
+
+            const auto value = arguments[++i];
+
+            if (argument == "-i" || argument == "--input")
+            {
+                options.input = fileFromArgument (value);
+                continue;
+            }
+
+            if (argument == "-o" || argument == "--output")
+            {
+                options.output = fileFromArgument (value);
+                continue;
+            }
+
+            const auto number = readNumber (value);
+
+            if (argument == "--bpm")
+            {
+                if (! number || *number < 1.0 || *number > 999.0)
+                    return "--bpm needs a tempo from 1 to 999, not '" + value + "'";
+
+                options.bpm = *number;
+            }
+            else if (argument == "--seconds")
+            {
+                if (! number || *number <= 0.0 || *number > 3600.0)
+                    return "--seconds needs a length above 0 and up to 3600, not '" + value + "'";
+
+                options.signalSeconds = *number;
+            }
+            else if (argument == "--block")
+            {
+                if (! number || *number < 1.0 || *number > 65536.0 || *number != std::floor (*number))
+                    return "--block needs a whole number of samples from 1 to 65536, not '" + value + "'";
+
+                options.blockSize = static_cast<int> (*number);
+            }
+
+            continue;
+        }
+
+        const auto equals = argument.indexOfChar ('=');
+
+        if (equals <= 0)
+            return "unexpected argument '" + argument + "': parameters are given as id=value (see --help)";
+
+        const auto id = argument.substring (0, equals).trim();
+        const auto valueText = argument.substring (equals + 1);
+        const auto value = readNumber (valueText);
+
+        if (! value)
+            return "the value of parameter '" + id + "' is not a number: '" + valueText + "'";
+
+        options.parameters.push_back ({ id, *value });
+    }
+
+    if (options.input && options.signalSeconds)
+        return "--seconds sets the length of the built-in signal and cannot go with --input";
+
+    return std::nullopt;
+}
+
+juce::String RenderOptions::usage()
+{
+    return juce::String()
+         + "Usage: ruvello-render [options] [id=value ...]\n"
+         + "\n"
+         + "Runs audio through the Ruvello effect offline, with the transport playing, and\n"
+         + "writes the result as a 24-bit WAV file lined up with the input (the effect's\n"
+         + "latency removed).\n"
+         + "\n"
+         + "Options:\n"
+         + "  -i, --input FILE   WAV, AIFF or FLAC file to process, mono or stereo\n"
+         + "                     (default: a built-in stereo test signal at 48 kHz)\n"
+         + "  -o, --output FILE  WAV file to write (default: " + defaultOutputName + ")\n"
+         + "      --bpm N        host tempo, 1 to 999 (default: 120)\n"
+         + "      --seconds N    length of the built-in test signal (default: 4)\n"
+         + "      --block N      samples per block handed to the effect (default: 1024)\n"
+         + "      --list         list the parameters with their ranges and defaults\n"
+         + "  -h, --help         show this text\n"
+         + "\n"
+         + "Parameters are set as id=value in the parameter's own units, for example\n"
+         + "  ruvello-render -i drums.wav -o out.wav mode=1 mix=50 pitchAmt=-3\n"
+         + "Values outside a parameter's range are limited to it.\n"
+         + "\n"
+         + "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+         + "2 for a mistake on the command line.\n";
+}

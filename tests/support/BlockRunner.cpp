@@ -1,0 +1,15 @@
+#include "support/BlockRunner.h"
+
+juce::AudioBuffer<float> runInBlocks (EffectInstance& instance, const juce::AudioBuffer<float>& signal, int blockSize)
+{
+    auto output = signal;
+
+    for (int start = 0; start < output.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+        instance.process (block);
+    }
+
+    return output;
+}

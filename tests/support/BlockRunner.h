@@ -1,0 +1,7 @@
+#pragma once
+
+#include "host/EffectInstance.h"
+
+// Runs a whole signal through an instance in blocks of one size (the last one
+// shorter), as a host plays a track, and gives back what came out.
+juce::AudioBuffer<float> runInBlocks (EffectInstance& instance, const juce::AudioBuffer<float>& signal, int blockSize);
