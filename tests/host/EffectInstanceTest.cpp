@@ -231,7 +231,7 @@ TEST (EffectInstance, RestoreRepublishesEveryParameterButTheHostsBypass)
     }
 }
 
-TEST (EffectInstance, ChangesFromOtherThreadsWhileBlocksRunAllArrive)
+TEST (EffectInstanceThreads, ChangesFromOtherThreadsWhileBlocksRunAllArrive)
 {
     EffectInstance instance;
     ASSERT_TRUE (instance.initialise (sampleRate, juce::AudioChannelSet::stereo()));

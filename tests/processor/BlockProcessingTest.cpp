@@ -38,7 +38,7 @@ TEST (BlockProcessing, OffGivesTheUntouchedInputExactlyOneLatencyLate)
     path.initialise();
     ASSERT_GT (path.latency, 0);
 
-    const auto input = Signals::noise (2, 48000);
+    const auto input = TestSignals::noise (2, 48000, 0.5f);
     expectDelayedCopy (path.run (input, 512), input, path.latency, 0.0f);
 }
 
@@ -48,7 +48,7 @@ TEST (BlockProcessing, SwitchedOffForLongEnoughGivesTheInputExactly)
     path.set ("input", 6.0f);
     path.initialise();
 
-    const auto input = Signals::noise (2, 24000);
+    const auto input = TestSignals::noise (2, 24000, 0.5f);
     const auto out = path.run (input, 256, [&] (int block, int) { if (block == 4) path.set ("on", 0.0f); });
 
     const auto settled = 4 * 256 + path.latency + (int) (48000 * 0.01);
@@ -61,7 +61,7 @@ TEST (BlockProcessing, OnWithTransportStoppedIsTheRackOnTheInput)
     AudioPath path;
     path.initialise();
 
-    const auto input = Signals::noise (2, 16384);
+    const auto input = TestSignals::noise (2, 16384, 0.5f);
     const auto out = path.run (input, 1024);
 
     EffectsRack rack;
@@ -90,7 +90,7 @@ TEST (BlockProcessing, MixZeroGivesTheGainedInputOneLatencyLate)
     path.set ("output", -3.0f);
     path.initialise();
 
-    const auto input = Signals::noise (2, 16384);
+    const auto input = TestSignals::noise (2, 16384, 0.5f);
     const auto out = path.run (input, 1000);
     const auto gain = juce::Decibels::decibelsToGain (6.0f) * juce::Decibels::decibelsToGain (-3.0f) + onResidue;
     expectDelayedCopy (out, scaled (input, gain), path.latency, 1.0e-6f);
@@ -112,7 +112,7 @@ TEST (BlockProcessing, CrossfadeStartsOneLatencyAfterTheSwitchAndLastsTenMillise
 
         const int rampLength = (int) (c.rate * 0.01);
         const int switchAt = 2048;
-        const auto out = path.run (Signals::constant (2, 16384, 1.0f), 512, [&] (int, int start)
+        const auto out = path.run (TestSignals::constant (2, 16384, 1.0f), 512, [&] (int, int start)
                                    { if (start == switchAt) path.set ("on", c.switchOn ? 1.0f : 0.0f); });
 
         const auto processedGain = juce::Decibels::decibelsToGain (-24.0f);
@@ -139,7 +139,7 @@ TEST (BlockProcessing, BelowOneHundredHertzTheCrossfadeJumps)
     path.set ("mix", 0.0f);
     path.initialise();
 
-    const auto out = path.run (Signals::constant (1, 4096, 1.0f), 64, [&] (int block, int)
+    const auto out = path.run (TestSignals::constant (1, 4096, 1.0f), 64, [&] (int block, int)
                                { if (block == 8) path.set ("on", 0.0f); });
 
     const auto switchAt = 8 * 64 + path.latency;
@@ -149,7 +149,7 @@ TEST (BlockProcessing, BelowOneHundredHertzTheCrossfadeJumps)
 
 TEST (BlockProcessing, EmptyBlocksChangeNothing)
 {
-    const auto input = Signals::noise (2, 8192);
+    const auto input = TestSignals::noise (2, 8192, 0.5f);
 
     AudioPath plain;
     plain.initialise();
@@ -198,7 +198,7 @@ TEST (BlockProcessing, AnImpulseLeavesEveryPathAtTheReportedLatency)
 
         // Past the shifter's start-up, so the processed path delivers.
         const int at = 8192;
-        const auto out = path.run (Signals::impulse (2, 16384, at), 1024);
+        const auto out = path.run (TestSignals::impulse (2, 16384, at), 1024);
 
         int peak = 0;
         for (int i = 0; i < out.getNumSamples(); ++i)
@@ -217,7 +217,7 @@ TEST (BlockProcessing, NoTempoMeansOneHundredAndTwentyBeatsPerMinute)
         path.initialise();
         path.instance.getPlayHead().setTempo (tempo);
         path.instance.getPlayHead().setPlaying (true);
-        return path.run (Signals::noise (2, 96000), 1024);
+        return path.run (TestSignals::noise (2, 96000, 0.5f), 1024);
     };
 
     const auto withoutTempo = render (std::nullopt);
@@ -225,18 +225,19 @@ TEST (BlockProcessing, NoTempoMeansOneHundredAndTwentyBeatsPerMinute)
     EXPECT_FALSE (sameAudio (withoutTempo, render (90.0)));
 }
 
-// A host that does not prepare again before a longer block gets it processed in slices.
+// A host that does not prepare again before a longer block used to reach past
+// every buffer the processor had sized; now such a block goes in slices.
 TEST (BlockProcessing, BlockLongerThanPreparedIsProcessedInSlices)
 {
-    const auto input = Signals::noise (2, 3000);
+    const auto input = TestSignals::noise (2, 3000, 0.5f);
 
     AudioPath sliced;
+    sliced.instance.setPreparesForLongerBlocks (false);
     sliced.initialise();
-    auto out = input;
-    juce::MidiBuffer midi;
-    sliced.processor().processBlock (out, midi);
+    const auto out = sliced.run (input, 3000);
+    EXPECT_EQ (sliced.instance.getPreparedBlockSize(), 1024);
 
     AudioPath blocks;
     blocks.initialise();
-    expectDelayedCopy (out, blocks.run (input, 1024), 0, 0.0f);
+    EXPECT_TRUE (sameAudio (out, blocks.run (input, 1024)));
 }

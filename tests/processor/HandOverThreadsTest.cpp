@@ -35,7 +35,7 @@ TEST (HandOverThreads, ParametersChangedWhileBlocksRun)
     bool finite = true;
     std::thread audio ([&]
                        {
-                           auto block = Signals::noise (2, 1024, 0.5f, 3);
+                           auto block = TestSignals::noise (2, 1024, 0.5f, 3);
                            const auto input = block;
 
                            for (int i = 0; i < 48000 * 10 / 1024; ++i)

@@ -31,16 +31,16 @@ TEST (ParameterHandOver, ChangeDuringABlockActsFromTheNextBlock)
     AudioPath path;
     path.set ("mix", 0.0f);
     path.initialise();
-    path.run (Signals::constant (2, 8192, 0.5f), 1024);
+    path.run (TestSignals::constant (2, 8192, 0.5f), 1024);
 
     MidBlockPlayHead playHead;
     path.processor().setPlayHead (&playHead);
     playHead.duringBlock = [&] { path.instance.setPlainValue ("output", -24.0f); playHead.duringBlock = {}; };
 
     juce::MidiBuffer midi;
-    auto first = Signals::constant (2, 1024, 0.5f);
+    auto first = TestSignals::constant (2, 1024, 0.5f);
     path.processor().processBlock (first, midi);
-    auto second = Signals::constant (2, 1024, 0.5f);
+    auto second = TestSignals::constant (2, 1024, 0.5f);
     path.processor().processBlock (second, midi);
 
     EXPECT_NEAR (level (first, 0, 1024), 0.5f, 1.0e-5f);
@@ -67,7 +67,7 @@ TEST (ParameterHandOver, ManyChangesMakeOnePendingPassAndTrimsMakeNone)
     processor.updateParameters();
     EXPECT_TRUE (processor.isParameterHandOverPending());
 
-    auto block = Signals::noise (2, 1024);
+    auto block = TestSignals::noise (2, 1024, 0.5f);
     path.instance.process (block);
     EXPECT_FALSE (processor.isParameterHandOverPending());
 
@@ -84,7 +84,7 @@ TEST (ParameterHandOver, PrepareToPlayAppliesTheCurrentValues)
     path.initialise();
     EXPECT_FALSE (path.processor().isParameterHandOverPending());
 
-    const auto out = path.run (Signals::constant (2, 8192, 0.5f), 8192);
+    const auto out = path.run (TestSignals::constant (2, 8192, 0.5f), 8192);
     EXPECT_NEAR (out.getSample (1, path.latency + 100), 0.5f * juce::Decibels::decibelsToGain (-12.0f), 1.0e-5f);
 }
 
@@ -101,7 +101,7 @@ TEST (ParameterHandOver, SyncOffGivesFreeRunningCycles)
         path.initialise();
         path.instance.getPlayHead().setTempo (tempo);
         path.instance.getPlayHead().setPlaying (true);
-        return path.run (Signals::noise (2, 96000), 1024);
+        return path.run (TestSignals::noise (2, 96000, 0.5f), 1024);
     };
 
     EXPECT_TRUE (sameAudio (render (false, 120.0), render (false, 77.0)));
@@ -124,7 +124,7 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothing)
 
     auto& processor = path.processor();
     juce::MidiBuffer midi;
-    auto block = Signals::noise (2, 1024);
+    auto block = TestSignals::noise (2, 1024, 0.5f);
 
     // The first blocks may let the pitch shifter settle.
     for (int i = 0; i < 8; ++i)

@@ -31,6 +31,16 @@ namespace TestSignals
         return buffer;
     }
 
+    juce::AudioBuffer<float> constant (int numChannels, int numSamples, float value)
+    {
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), value, numSamples);
+
+        return buffer;
+    }
+
     juce::AudioBuffer<float> noise (int numChannels, int numSamples, float gain, juce::int64 seed)
     {
         juce::Random random (seed);

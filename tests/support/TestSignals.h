@@ -14,6 +14,9 @@ namespace TestSignals
     // swapped or copied channel shows.
     juce::AudioBuffer<float> sine (int numChannels, int numSamples, double sampleRate, double frequency, float gain);
 
+    // The same value everywhere.
+    juce::AudioBuffer<float> constant (int numChannels, int numSamples, float value);
+
     // White noise from a fixed seed, within +-gain.
     juce::AudioBuffer<float> noise (int numChannels, int numSamples, float gain, juce::int64 seed = 1);
 
