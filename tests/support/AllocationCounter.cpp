@@ -25,14 +25,11 @@ std::size_t AllocationCounter::count() const { return allocations; }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
-// The sanitizers own malloc; they report every allocation to an installed hook.
-extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
-                                                           void (*) (const volatile void*));
-
-namespace
+// The sanitizers own malloc; they call this hook, when a program defines it, for
+// every allocation.
+extern "C" void __sanitizer_malloc_hook (const volatile void*, std::size_t)
 {
-    const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (
-        [] (const volatile void*, std::size_t) { noteAllocation(); }, nullptr);
+    noteAllocation();
 }
 
 #else
