@@ -1,0 +1,144 @@
+# Shared by the real-host runs (sourced, not run).
+#
+# Each run gets a HOME and a temp folder of its own under its work folder, so
+# that no host reads or writes the user's settings, caches or plug-in folders.
+# Every process a run starts is recorded by its id and ended when the run exits,
+# however it exits. A check prints "ok" or "FAILED" with what it saw; a host that
+# does not start fails the run with its log shown.
+
+set -u
+
+hosts_pids=()
+hosts_failures=0
+hosts_started_at=$(date +%s.%N)
+
+hosts_cleanup ()
+{
+    local pid
+    for pid in "${hosts_pids[@]}"; do
+        kill -TERM "$pid" 2> /dev/null || true
+    done
+    for pid in "${hosts_pids[@]}"; do
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2> /dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2> /dev/null || true
+        wait "$pid" 2> /dev/null || true
+    done
+    hosts_pids=()
+}
+
+trap hosts_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# hosts_home FOLDER: a fresh private HOME and temp folder below FOLDER.
+hosts_home ()
+{
+    export HOME="$1/home"
+    export TMPDIR="$1/tmp"
+    export XDG_CONFIG_HOME="$HOME/.config"
+    export XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_DATA_HOME="$HOME/.local/share"
+    export XDG_RUNTIME_DIR="$1/runtime"
+    rm -rf "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+    mkdir -p "$HOME" "$TMPDIR" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# hosts_start LOG COMMAND...: starts COMMAND in the background with its output
+# in LOG and records its id in hosts_last_pid. It does not inherit the pipes a
+# run keeps open on descriptors 3 and 4 to drive a host's console.
+hosts_start ()
+{
+    local log="$1"
+    shift
+    "$@" > "$log" 2>&1 3>&- 4>&- &
+    hosts_last_pid=$!
+    hosts_pids+=("$hosts_last_pid")
+}
+
+# hosts_wait PID SECONDS: waits for PID to end; returns its exit code, or 124
+# after ending it when it outlives SECONDS.
+hosts_wait ()
+{
+    local pid="$1" limit="$2" waited=0
+    while kill -0 "$pid" 2> /dev/null; do
+        if (( waited >= limit * 10 )); then
+            kill -TERM "$pid" 2> /dev/null || true
+            sleep 1
+            kill -KILL "$pid" 2> /dev/null || true
+            wait "$pid" 2> /dev/null
+            return 124
+        fi
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    wait "$pid"
+}
+
+hosts_show_log ()
+{
+    local log
+    for log in "$@"; do
+        echo "---- $log"
+        if [[ -f "$log" ]]; then
+            tail -n 80 "$log" | sed 's/^/    /'
+        else
+            echo "    (no log written)"
+        fi
+    done
+    echo "----"
+}
+
+hosts_ok ()
+{
+    echo "  ok      $*"
+}
+
+# hosts_failed DESCRIPTION [LOG...]: a failed check, with the logs that explain it.
+hosts_failed ()
+{
+    local what="$1"
+    shift
+    echo "  FAILED  $what"
+    (( $# > 0 )) && hosts_show_log "$@"
+    hosts_failures=$((hosts_failures + 1))
+}
+
+# hosts_check DESCRIPTION COMMAND...: runs COMMAND; ok when it succeeds.
+hosts_check ()
+{
+    local what="$1"
+    shift
+    if "$@"; then
+        hosts_ok "$what"
+    else
+        hosts_failed "$what"
+    fi
+}
+
+# hosts_abort DESCRIPTION [LOG...]: a failure after which the run cannot go on.
+hosts_abort ()
+{
+    hosts_failed "$@"
+    hosts_finish
+}
+
+hosts_finish ()
+{
+    local seconds
+    seconds=$(awk -v from="$hosts_started_at" -v to="$(date +%s.%N)" 'BEGIN { printf "%.1f", to - from }')
+    if (( hosts_failures == 0 )); then
+        echo "== $hosts_run: passed in $seconds s"
+        exit 0
+    fi
+    echo "== $hosts_run: FAILED ($hosts_failures failed) in $seconds s"
+    exit 1
+}
+
+hosts_begin ()
+{
+    hosts_run="$1"
+    echo "== $hosts_run"
+}
