@@ -1,6 +1,7 @@
 #include "presets/PresetManager.h"
 
 #include "embedded/EmbeddedResources.h"
+#include "processor/ParameterXmlGuard.h"
 #include "processor/QLRuvelloAudioProcessor.h"
 
 #include <cmath>
@@ -14,24 +15,12 @@ namespace
     const juce::String valueAttribute { "value" };
     const juce::String factoryListFileName { "presets.json" };
 
-    // A preset is a root with one level of children, yet the framework's parser,
-    // and the destruction of what it builds, recurse once per level of nesting: a
-    // few thousand levels overflow a 1 MB stack. Every level costs a '<', so
-    // capping their number caps the depth well below that (a saved preset has 41).
-    // A document type is refused too: the framework's expansion of its entities
-    // can loop for ever. The size cap keeps a stray large file out of memory.
-    constexpr int maxMarkupCount = 1000;
+    // The size cap keeps a stray large file out of memory.
     constexpr juce::int64 maxPresetFileSize = 1 << 20;
 
     std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
     {
-        int markupCount = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-            if (*p == '<' && ++markupCount > maxMarkupCount)
-                return {};
-
-        if (text.containsIgnoreCase ("<!DOCTYPE"))
+        if (! ParameterXmlGuard::isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8()))
             return {};
 
         return juce::XmlDocument::parse (text);

@@ -1,6 +1,7 @@
 #include "processor/QLRuvelloAudioProcessor.h"
 
 #include "processor/ParameterIds.h"
+#include "processor/ParameterXmlGuard.h"
 
 #include <cmath>
 
@@ -98,15 +99,16 @@ void QLRuvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QLRuvelloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || sizeInBytes <= 0
+        || ! ParameterXmlGuard::isSafeToParse (static_cast<const char*> (data), static_cast<size_t> (sizeInBytes)))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const juce::ScopedLock lock (stateLock);
 
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
         return;
 
-    const juce::ScopedLock lock (stateLock);
     auto state = juce::ValueTree::fromXml (*xml);
     removeNonFiniteValues (state, valueTreeState);
     valueTreeState.replaceState (state);

@@ -209,3 +209,25 @@ TEST (BusLayouts, MonoAndStereoInEqualsOut)
         EXPECT_EQ (processor.isBusesLayoutSupported (layout (c.in, c.out)), c.accepted)
             << c.in.getDescription() << " -> " << c.out.getDescription();
 }
+
+// The framework's parser recursed through a corrupt state's nesting until the
+// stack ran out, and expanded a document type's entities for ever.
+TEST (StateBlock, DeeplyNestedOrDocumentTypeBlocksAreRefused)
+{
+    juce::String nested;
+
+    for (int i = 0; i < 100000; ++i)
+        nested << "<a>";
+
+    const juce::String entityLoop = "<?xml version=\"1.0\"?><!DOCTYPE PARAMETERS [<!ENTITY a \"&a;\">]>"
+                                    "<PARAMETERS><PARAM id=\"depth\" value=\"&a;\"/></PARAMETERS>";
+
+    for (const auto& text : { "<PARAMETERS>" + nested, entityLoop })
+    {
+        QLRuvelloAudioProcessor processor;
+        const auto before = allValues (processor);
+        const auto block = blockFor (text);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (allValues (processor), before);
+    }
+}

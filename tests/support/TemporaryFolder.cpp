@@ -1,8 +1,10 @@
 #include "support/TemporaryFolder.h"
 
+#include <unistd.h>
+
 TemporaryFolder::TemporaryFolder()
     : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("ruvello-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), {}, false))
+                  .getNonexistentChildFile ("ruvello-test-" + juce::String (::getpid()) + "-" + juce::Uuid().toString(), {}, false))
 {
     folder.createDirectory();
 }
