@@ -56,7 +56,8 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& argum
 
         if (argument.startsWith ("-"))
         {
-            static const juce::StringArray withValue { "-i", "--input", "-o", "--output", "--bpm", "--seconds", "--block" };
+            static const juce::StringArray withValue { "-i", "--input", "-o", "--output", "-p", "--preset",
+                                                       "--bpm", "--seconds", "--block" };
 
             if (! withValue.contains (argument))
                 return "unknown option '" + argument + "' (see --help)";
@@ -75,6 +76,12 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& argum
             if (argument == "-o" || argument == "--output")
             {
                 options.output = fileFromArgument (value);
+                continue;
+            }
+
+            if (argument == "-p" || argument == "--preset")
+            {
+                options.preset = value;
                 continue;
             }
 
@@ -139,6 +146,8 @@ juce::String RenderOptions::usage()
          + "  -i, --input FILE   WAV, AIFF or FLAC file to process, mono or stereo\n"
          + "                     (default: a built-in stereo test signal at 48 kHz)\n"
          + "  -o, --output FILE  WAV file to write (default: " + defaultOutputName + ")\n"
+         + "  -p, --preset P     a factory preset first: its number (1 to 250) or its name,\n"
+         + "                     e.g. 2 or \"1/4T Loop Scratch\"; id=value settings follow it\n"
          + "      --bpm N        host tempo, 1 to 999 (default: 120)\n"
          + "      --seconds N    length of the built-in test signal (default: 4)\n"
          + "      --block N      samples per block handed to the effect (default: 1024)\n"

@@ -22,7 +22,8 @@ struct RenderOptions
     bool showHelp = false;
     bool listParameters = false;
     std::vector<ParameterSetting> parameters;
-    // A factory preset (--preset N|NAME) joins here, applied before the parameters.
+    // A factory preset by its number (1 to 250) or its name, applied before the parameters.
+    std::optional<juce::String> preset;
 
     static constexpr double defaultSignalSeconds = 4.0;
     static const char* const defaultOutputName;

@@ -4,6 +4,8 @@
 #include "host/EffectInstance.h"
 #include "host/ProgressBar.h"
 #include "host/RenderOptions.h"
+#include "presets/PresetManager.h"
+#include "processor/QLRuvelloAudioProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -72,9 +74,44 @@ namespace
         return std::nullopt;
     }
 
+    // The list position of a factory preset given by its shown number or by its
+    // name, with or without that number; -1 when there is none.
+    int findFactoryPreset (const PresetManager& manager, const juce::String& wanted)
+    {
+        const auto names = manager.getFactoryPresetNames();
+        const auto text = wanted.trim();
+
+        if (text.containsOnly ("0123456789"))
+        {
+            const auto number = text.getIntValue();
+            return number >= 1 && number <= names.size() ? number - 1 : -1;
+        }
+
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].equalsIgnoreCase (text) || names[i].fromFirstOccurrenceOf (" - ", false, false).equalsIgnoreCase (text))
+                return i;
+
+        return -1;
+    }
+
     std::optional<Failure> applySettings (EffectInstance& instance, const RenderOptions& options, std::ostream& err)
     {
-        // A factory preset would be applied here, before the single settings.
+        if (options.preset)
+        {
+            auto* processor = dynamic_cast<QLRuvelloAudioProcessor*> (&instance.getProcessor());
+            jassert (processor != nullptr);
+
+            PresetManager presets (*processor);
+            const auto index = findFactoryPreset (presets, *options.preset);
+
+            if (index < 0)
+                return Failure { Renderer::usageError, "unknown factory preset '" + *options.preset
+                                                           + "': give its number, 1 to " + juce::String (presets.getFactoryPresetNames().size())
+                                                           + ", or its name" };
+
+            presets.loadFactoryPreset (index);
+            err << "ruvello-render: factory preset " << presets.currentPresetName << "\n";
+        }
 
         for (const auto& setting : options.parameters)
         {

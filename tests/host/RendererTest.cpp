@@ -2,6 +2,7 @@
 
 #include "support/ProbeProcessor.h"
 #include "support/TemporaryFolder.h"
+#include "support/TemporaryHome.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,9 @@ TEST (Renderer, EachMistakeGivesItsMessageAndExitCodeAndLeavesTheOutputAlone)
         { { "loud" }, Renderer::usageError, "unexpected argument 'loud'" },
         { { "--input", "{dir}/in.wav", "--seconds", "2" }, Renderer::usageError, "cannot go with --input" },
         { { "wobble=1" }, Renderer::usageError, "unknown parameter 'wobble'" },
+        { { "--preset", "251" }, Renderer::usageError, "unknown factory preset '251'" },
+        { { "--preset", "0" }, Renderer::usageError, "unknown factory preset '0'" },
+        { { "--preset", "Scratch Loop" }, Renderer::usageError, "unknown factory preset 'Scratch Loop'" },
         { { "mix=lots" }, Renderer::usageError, "the value of parameter 'mix' is not a number: 'lots'" },
         { { "mix=" }, Renderer::usageError, "the value of parameter 'mix' is not a number" },
         { { "--input", "{dir}/missing.wav" }, Renderer::fileError, "input file not found" },
@@ -157,6 +161,7 @@ TEST (Renderer, EachMistakeGivesItsMessageAndExitCodeAndLeavesTheOutputAlone)
         { { "--output", "{dir}" }, Renderer::fileError, "it is a folder" },
     };
 
+    TemporaryHome home;
     TemporaryFolder folder;
     const auto good = folder.getChildFile ("out.wav");
     ASSERT_TRUE (good.replaceWithText ("a good result from before"));
@@ -182,4 +187,32 @@ TEST (Renderer, EachMistakeGivesItsMessageAndExitCodeAndLeavesTheOutputAlone)
         EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), filesBefore)
             << "a temporary file was left behind";
     }
+}
+
+// A factory preset by number or by name comes first; single settings follow it.
+TEST (Renderer, FactoryPresetByNumberOrName)
+{
+    TemporaryHome home;
+    TemporaryFolder folder;
+
+    auto renderTo = [&] (const char* name, std::vector<juce::String> settings)
+    {
+        std::vector<juce::String> arguments { "--seconds", "1", "--output", juce::String ("{dir}/") + name };
+        arguments.insert (arguments.end(), settings.begin(), settings.end());
+        const auto run = render (folder, arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.err;
+        return TestSignals::readFile (folder.getChildFile (name));
+    };
+
+    const auto byNumber = renderTo ("number.wav", { "--preset", "4" });
+    const auto byName = renderTo ("name.wav", { "--preset", "1/8T > 1 Bar Tape Stop Degraded Lo-Pass" });
+    const auto byShownName = renderTo ("shown.wav", { "-p", "004 - 1/8t > 1 bar tape stop degraded lo-pass" });
+    const auto plain = renderTo ("plain.wav", {});
+    const auto presetThenOff = renderTo ("off.wav", { "--preset", "4", "on=0" });
+
+    ASSERT_TRUE (byNumber && byName && byShownName && plain && presetThenOff);
+    EXPECT_EQ (TestSignals::maxDifference (byNumber->samples, byName->samples), 0.0f);
+    EXPECT_EQ (TestSignals::maxDifference (byNumber->samples, byShownName->samples), 0.0f);
+    EXPECT_GT (TestSignals::maxDifference (byNumber->samples, plain->samples), 0.01f);
+    EXPECT_GT (TestSignals::maxDifference (presetThenOff->samples, byNumber->samples), 0.01f);
 }

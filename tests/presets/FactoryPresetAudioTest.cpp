@@ -2,46 +2,15 @@
 #include "presets/PresetManager.h"
 #include "processor/QLRuvelloAudioProcessor.h"
 
+#include "support/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <optional>
-#include <string>
 
 namespace
 {
-    // Points HOME at a fresh folder for as long as it lives, so that the user
-    // preset folder the manager creates lands there, not in the real Documents.
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            if (const char* home = std::getenv ("HOME"))
-                previousHome = home;
-
-            folder.createDirectory();
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            if (previousHome.has_value())
-                ::setenv ("HOME", previousHome->c_str(), 1);
-            else
-                ::unsetenv ("HOME");
-
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("presets-home", {}, false) };
-
-    private:
-        std::optional<std::string> previousHome;
-    };
-
     struct Level
     {
         bool allFinite = true;

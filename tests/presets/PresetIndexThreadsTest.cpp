@@ -1,47 +1,12 @@
 #include "presets/PresetManager.h"
 #include "processor/QLRuvelloAudioProcessor.h"
 
+#include "support/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <optional>
-#include <string>
 #include <thread>
-
-namespace
-{
-    // Points HOME at a fresh folder for as long as it lives, so that the user
-    // preset folder the manager creates lands there, not in the real Documents.
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            if (const char* home = std::getenv ("HOME"))
-                previousHome = home;
-
-            folder.createDirectory();
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            if (previousHome.has_value())
-                ::setenv ("HOME", previousHome->c_str(), 1);
-            else
-                ::unsetenv ("HOME");
-
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("presets-home", {}, false) };
-
-    private:
-        std::optional<std::string> previousHome;
-    };
-}
 
 // The preset bar stores the current position on the message thread while the
 // host may save or restore the state on a thread of its own. Run under
@@ -58,7 +23,7 @@ TEST (PresetIndexThreads, StoringThePositionDoesNotRaceTheHostsSaveAndRestore)
     processor.valueTreeState.state.setProperty ("presetIndex", 7, nullptr);
     processor.getStateInformation (restored);
 
-    const auto emptyPreset = home.folder.getChildFile ("Empty.rvpr");
+    const auto emptyPreset = home.getFolder().getChildFile ("Empty.rvpr");
     ASSERT_TRUE (emptyPreset.replaceWithText ("<PARAMETERS/>"));
 
     std::atomic<bool> hostStarted { false };

@@ -2,48 +2,16 @@
 #include "processor/ParameterIds.h"
 #include "processor/QLRuvelloAudioProcessor.h"
 
+#include "support/TemporaryHome.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <optional>
 #include <set>
-#include <string>
 
 namespace
 {
-    // Points HOME at a fresh folder for as long as it lives, so that the user
-    // preset folder every manager creates lands there, not in the real Documents.
-    class TemporaryHome
-    {
-    public:
-        TemporaryHome()
-        {
-            if (const char* home = std::getenv ("HOME"))
-                previousHome = home;
-
-            folder.createDirectory();
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~TemporaryHome()
-        {
-            if (previousHome.has_value())
-                ::setenv ("HOME", previousHome->c_str(), 1);
-            else
-                ::unsetenv ("HOME");
-
-            folder.deleteRecursively();
-        }
-
-        const juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                      .getNonexistentChildFile ("presets-home", {}, false) };
-
-    private:
-        std::optional<std::string> previousHome;
-    };
-
     // What the host hears from the processor.
     struct HostAnnouncements : juce::AudioProcessorListener
     {
@@ -115,13 +83,13 @@ protected:
 
     juce::File presetFolder() const
     {
-        return home.folder.getChildFile ("Documents").getChildFile ("QL Ruvello Presets");
+        return home.getFolder().getChildFile ("Documents").getChildFile ("QL Ruvello Presets");
     }
 
     TemporaryHome home;
     const juce::File files = [this]
     {
-        auto folder = home.folder.getChildFile ("files");
+        auto folder = home.getFolder().getChildFile ("files");
         folder.createDirectory();
         return folder;
     }();
@@ -625,7 +593,7 @@ TEST_F (PresetManagerTest, PresetFolderIsMadeOnlyWhereNothingStands)
 {
     // Nothing there, not even Documents: made with its parents.
     {
-        ASSERT_FALSE (home.folder.getChildFile ("Documents").exists());
+        ASSERT_FALSE (home.getFolder().getChildFile ("Documents").exists());
         PresetManager manager (processor);
         EXPECT_TRUE (presetFolder().isDirectory());
     }
