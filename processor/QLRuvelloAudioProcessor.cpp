@@ -1,5 +1,6 @@
 #include "processor/QLRuvelloAudioProcessor.h"
 
+#include "editor/QLRuvelloAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterXmlGuard.h"
 
@@ -58,6 +59,8 @@ QLRuvelloAudioProcessor::QLRuvelloAudioProcessor()
 
     for (auto* id : listenedParameterIds)
         valueTreeState.addParameterListener (*id, this);
+
+    loadArtwork();
 }
 
 QLRuvelloAudioProcessor::~QLRuvelloAudioProcessor()
@@ -77,7 +80,7 @@ bool QLRuvelloAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* QLRuvelloAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QLRuvelloAudioProcessorEditor (*this, valueTreeState);
 }
 
 bool QLRuvelloAudioProcessor::hasEditor() const { return true; }

@@ -2,6 +2,7 @@
 
 #include "dsp/EffectsRack.h"
 #include "dsp/TurntableEngine.h"
+#include "editor/FilmstripGraphics.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -59,6 +60,16 @@ public:
 
     juce::AudioProcessorValueTreeState valueTreeState;
 
+    // The artwork folder: "Resources" above the module's folder, else "Resources"
+    // inside it, else the module's folder itself.
+    static juce::File getResourcesFolder();
+    // The same rule for any module file; getResourcesFolder gives it the module itself.
+    static juce::File getResourcesFolderFor (const juce::File& moduleFile);
+
+    // Read once by the constructor and only read afterwards; editors share the handles.
+    juce::Image baseImage;
+    FilmstripGraphics filmstrips;
+
 private:
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -66,6 +77,7 @@ private:
     // engine and the rack; only at the start of a block or in prepareToPlay.
     void applyParameters();
     void bindParameterValues();
+    void loadArtwork();
 
     void processAndMix (juce::AudioBuffer<float>& block, float bpm, bool isPlaying);
     void compensateLatency (juce::AudioBuffer<float>& block);
