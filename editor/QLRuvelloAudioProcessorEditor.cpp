@@ -17,12 +17,6 @@ namespace
     constexpr float readoutHeight = 20.0f;
     constexpr float readoutFontHeight = 14.0f;
 
-    // The picture point that lies at the window's top-left corner.
-    constexpr float baseImageOriginX = 162.5f;
-    constexpr float baseImageOriginY = 38.5f;
-
-    const juce::Rectangle<float> presetBarArea { 535.6f, 33.5f, 524.4f, 43.7f };
-
     // Each edge value scaled in single precision and rounded by itself, halves to even.
     juce::Rectangle<int> scaleToWindow (juce::Rectangle<float> designArea, float sx, float sy)
     {

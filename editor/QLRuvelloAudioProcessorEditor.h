@@ -25,6 +25,12 @@ public:
     static constexpr float designWidth = 1595.0f;
     static constexpr float designHeight = 1003.0f;
 
+    // The base picture's point that lies at the window's top-left corner, and the
+    // preset bar's place, in design units; the artwork is drawn to the same figures.
+    static constexpr float baseImageOriginX = 162.5f;
+    static constexpr float baseImageOriginY = 38.5f;
+    static inline const juce::Rectangle<float> presetBarArea { 535.6f, 33.5f, 524.4f, 43.7f };
+
     QLRuvelloAudioProcessorEditor (QLRuvelloAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
     ~QLRuvelloAudioProcessorEditor() override;
 

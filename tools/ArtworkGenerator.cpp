@@ -16,6 +16,7 @@
 
 #include "editor/ControlDescriptors.h"
 #include "editor/FilmstripGraphics.h"
+#include "editor/QLRuvelloAudioProcessorEditor.h"
 #include "embedded/EmbeddedResources.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,8 +45,8 @@ constexpr int filesPerControl = 4;
 constexpr int framesPerControl = framesPerFile * filesPerControl;
 
 // Where the window's top-left corner lies in the base picture.
-constexpr float baseOriginX = 162.5f;
-constexpr float baseOriginY = 38.5f;
+constexpr float baseOriginX = QLRuvelloAudioProcessorEditor::baseImageOriginX;
+constexpr float baseOriginY = QLRuvelloAudioProcessorEditor::baseImageOriginY;
 constexpr int baseWidth = 1920;
 constexpr int baseHeight = 1080;
 
@@ -104,7 +105,7 @@ const Rectangle<float> shadowLayerRect { -13, -39, 1701, 1083 };
 
 // The preset bar draws nothing but the drop-down's black text: its look is painted
 // here. Its children lie side by side: menu, save, drop-down, previous, next.
-const Rectangle<float> presetBarRect { 535.6f, 33.5f, 524.4f, 43.7f };
+const Rectangle<float> presetBarRect = QLRuvelloAudioProcessorEditor::presetBarArea;
 constexpr float presetBarDividers[] = { 45.65f, 81.7f, 443.45f, 484.8f };
 
 // Taken from the editor's own tables, so that the pictures follow them.

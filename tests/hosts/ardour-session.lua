@@ -14,7 +14,7 @@
 local mode, session_dir, export_dir, cases_file, bpm = arg[1], arg[2], arg[3], arg[4], tonumber (arg[5] or "120")
 local rate = 48000
 local export_seconds = 8
-local preset = "0d6c3f8e-5b7a-4e21-a9c4-3f2e1d0c9b87" -- ruvello-float.preset: 32-bit float WAV, no dither
+local preset = "0d6c3f8e-5b7a-4e21-a9c4-3f2e1d0c9b87" -- ruvello-float.preset: Ardour's own 32-bit float (B)WAV format, no dither
 
 assert (mode == "create" or mode == "reopen", "mode must be create or reopen")
 
