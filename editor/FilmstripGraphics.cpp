@@ -1,5 +1,7 @@
 #include "editor/FilmstripGraphics.h"
 
+#include "editor/ArtworkCache.h"
+
 namespace
 {
     // Design rectangles in the editor's 1595 x 1003 units, group by group.
@@ -72,9 +74,10 @@ namespace
             bounds[i] = scaled (design[i], scaleX, scaleY);
     }
 
+    // Decoded once per process; every processor shares the pixels.
     juce::Image loadImage (const juce::File& file)
     {
-        return juce::ImageFileFormat::loadFrom (file);
+        return ArtworkCache::getImage (file);
     }
 
     // stem + "_filmstrip_q" + n + ".png" for n = 1 to 4.

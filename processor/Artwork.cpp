@@ -1,5 +1,7 @@
 #include "processor/QLRuvelloAudioProcessor.h"
 
+#include "editor/ArtworkCache.h"
+
 juce::File QLRuvelloAudioProcessor::getResourcesFolder()
 {
     // In a plug-in this is the module itself (the .so inside the bundle), not the host.
@@ -26,8 +28,16 @@ void QLRuvelloAudioProcessor::loadArtwork()
     const auto folder = getResourcesFolder();
     const auto filmstripFolder = folder.getChildFile ("Filmstrips");
 
-    baseImage = juce::ImageFileFormat::loadFrom (folder.getChildFile ("Ruvello_Base_Image.png"));
+    baseImage = ArtworkCache::getImage (folder.getChildFile ("Ruvello_Base_Image.png"));
     filmstrips.loadFilmstrips (filmstripFolder);
     filmstrips.loadMainSliderShadows (filmstripFolder.getChildFile ("Shadows"));
     filmstrips.loadShadowLayer (folder.getChildFile ("Shadow Static").getChildFile ("static_shadow_layer.png"));
+}
+
+void QLRuvelloAudioProcessor::releaseArtwork()
+{
+    // This processor's handles first, so that pictures only the cache holds now go.
+    baseImage = {};
+    filmstrips = {};
+    ArtworkCache::releaseUnused();
 }

@@ -67,6 +67,8 @@ QLRuvelloAudioProcessor::~QLRuvelloAudioProcessor()
 {
     for (auto* id : listenedParameterIds)
         valueTreeState.removeParameterListener (*id, this);
+
+    releaseArtwork();
 }
 
 const juce::String QLRuvelloAudioProcessor::getName() const { return "Ruvello"; }

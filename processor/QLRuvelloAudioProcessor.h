@@ -66,7 +66,8 @@ public:
     // The same rule for any module file; getResourcesFolder gives it the module itself.
     static juce::File getResourcesFolderFor (const juce::File& moduleFile);
 
-    // Read once by the constructor and only read afterwards; editors share the handles.
+    // Filled by the constructor and only read afterwards; editors share the handles,
+    // and all processors of the process share the decoded pixels.
     juce::Image baseImage;
     FilmstripGraphics filmstrips;
 
@@ -78,6 +79,7 @@ private:
     void applyParameters();
     void bindParameterValues();
     void loadArtwork();
+    void releaseArtwork();
 
     void processAndMix (juce::AudioBuffer<float>& block, float bpm, bool isPlaying);
     void compensateLatency (juce::AudioBuffer<float>& block);

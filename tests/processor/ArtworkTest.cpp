@@ -1,7 +1,12 @@
+#include "editor/ArtworkCache.h"
 #include "processor/QLRuvelloAudioProcessor.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -71,6 +76,12 @@ bool differsWithin (const juce::Image& a, const juce::Image& b, juce::Rectangle<
                 return true;
 
     return false;
+}
+
+juce::int64 bytesOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    return (juce::int64) pixels.lineStride * pixels.height;
 }
 }
 
@@ -168,4 +179,46 @@ TEST (ProcessorArtwork, ConstructorLoadsBasePictureAndFilmstrips)
     for (const auto& toggle : { juce::Rectangle<float> (476, 338, 78, 32), juce::Rectangle<float> (740, 456, 116, 47),
                                 juce::Rectangle<float> (1042, 338, 78, 32) })
         EXPECT_TRUE (differsWithin (low, high, toggle)) << toggle.toString();
+}
+
+TEST (ProcessorArtwork, ProcessorsShareOneDecodeAndFreeItWithTheLast)
+{
+    ArtworkCache::releaseUnused();
+    ASSERT_EQ (ArtworkCache::getDecodedBytes(), 0) << "no picture is held before the first processor";
+
+    auto first = std::make_unique<QLRuvelloAudioProcessor>();
+    const auto decoded = ArtworkCache::getDecodedBytes();
+    EXPECT_GT (decoded, 0);
+
+    auto second = std::make_unique<QLRuvelloAudioProcessor>();
+    EXPECT_EQ (second->baseImage.getPixelData(), first->baseImage.getPixelData());
+    EXPECT_EQ (ArtworkCache::getDecodedBytes(), decoded);
+
+    first.reset();
+    EXPECT_EQ (ArtworkCache::getDecodedBytes(), decoded) << "the second processor still holds them";
+
+    // An editor's copies outlive the processor; the next look-up lets them go.
+    const auto editorCopy = second->baseImage;
+    second.reset();
+    EXPECT_TRUE (editorCopy.isValid());
+    EXPECT_EQ (ArtworkCache::getDecodedBytes(), bytesOf (editorCopy));
+}
+
+TEST (ProcessorArtworkThreads, ProcessorsBuiltAtOnceOnSeveralThreadsDecodeOnce)
+{
+    constexpr int numThreads = 4;
+    std::unique_ptr<QLRuvelloAudioProcessor> processors[numThreads];
+    std::vector<std::thread> threads;
+
+    for (auto& processor : processors)
+        threads.emplace_back ([&processor] { processor = std::make_unique<QLRuvelloAudioProcessor>(); });
+
+    for (auto& thread : threads)
+        thread.join();
+
+    for (const auto& processor : processors)
+    {
+        ASSERT_TRUE (processor->baseImage.isValid());
+        EXPECT_EQ (processor->baseImage.getPixelData(), processors[0]->baseImage.getPixelData());
+    }
 }
