@@ -82,3 +82,12 @@ function(ruvello_artwork_for_tests)
 endfunction()
 
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL ruvello_artwork_for_tests)
+
+# The benchmarks (also defined later) measure loading the real pictures.
+function(ruvello_artwork_for_benchmarks)
+    if(TARGET ruvello_benchmarks)
+        ruvello_copy_artwork(benchmarks "$<TARGET_FILE_DIR:ruvello_benchmarks>/Resources" ruvello_benchmarks)
+    endif()
+endfunction()
+
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL ruvello_artwork_for_benchmarks)

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined (__GLIBC__)
+ #include <malloc.h>
+#endif
+
 JUCE_IMPLEMENT_SINGLETON (ArtworkCache)
 
 ArtworkCache::~ArtworkCache()
@@ -51,8 +55,9 @@ juce::Image ArtworkCache::find (const juce::File& file)
     const juce::ScopedLock sl (lock);
     dropUnused();
 
+    // Size and time first: they tell most entries apart without reading the long paths.
     for (const auto& entry : entries)
-        if (entry.path == path && entry.modified == modified && entry.size == size)
+        if (entry.size == size && entry.modified == modified && entry.path == path)
             return entry.image;
 
     // Decoding under the lock lets a processor built meanwhile on another thread
@@ -69,7 +74,17 @@ void ArtworkCache::dropUnused()
 {
     // A count of one is the entry's own handle. Another thread may copy a handle
     // only from a holder other than the cache, so such a count cannot rise meanwhile.
-    entries.erase (std::remove_if (entries.begin(), entries.end(),
-                                   [] (const Entry& entry) { return entry.image.getReferenceCount() <= 1; }),
-                   entries.end());
+    const auto unused = std::remove_if (entries.begin(), entries.end(),
+                                        [] (const Entry& entry) { return entry.image.getReferenceCount() <= 1; });
+
+    if (unused == entries.end())
+        return;
+
+    entries.erase (unused, entries.end());
+
+   #if defined (__GLIBC__)
+    // glibc keeps freed pixel memory in its heap, where smaller blocks around it
+    // pin it; hand the free pages back so that closed instances leave no trace.
+    malloc_trim (0);
+   #endif
 }

@@ -11,8 +11,10 @@
 // Everything is drawn in the editor's design units (1595 x 1003), so the pictures
 // line up with the rectangles the editor scales them into. Only the base picture is
 // bound to a pixel size (one pixel per unit); the other pictures are stretched over
-// their rectangles, so soft shadows and the turntable markers are drawn smaller to
-// keep decoding cheap: every processor decodes the whole set when it is constructed.
+// their rectangles. Each is drawn with at least as many pixels per unit as the
+// editor's initial size shows, so nothing is enlarged there; only the sliders' soft
+// shadows, which have no edge to lose and whose rectangles span most of the window,
+// are drawn smaller, to keep the decoded set (once per process) near 100 MB.
 
 #include "editor/ControlDescriptors.h"
 #include "editor/FilmstripGraphics.h"
@@ -50,13 +52,16 @@ constexpr float baseOriginY = QLRuvelloAudioProcessorEditor::baseImageOriginY;
 constexpr int baseWidth = 1920;
 constexpr int baseHeight = 1080;
 
-// Pixels per design unit of the stretched pictures. The knobs are about as sharp as
-// the editor's initial size (0.72) needs; what is soft anyway has fewer pixels.
-constexpr float knobResolution = 0.75f;
-constexpr float sliderResolution = 0.5f;
-constexpr float turntableResolution = 0.3f;
-constexpr float sliderShadowResolution = 1.0f / 16.0f;
-constexpr float shadowLayerResolution = 0.25f;
+// Pixels per design unit of the stretched pictures: a little above the editor's
+// initial size, 1152 / 1595 = 0.722 window pixels per unit. The sliders' shadows
+// would take over 300 MB decoded at that figure; blurred as they are, an eighth of
+// a pixel per unit shows them as smoothly.
+constexpr float sharpResolution = 0.75f;
+constexpr float knobResolution = sharpResolution;
+constexpr float sliderResolution = sharpResolution;
+constexpr float turntableResolution = sharpResolution;
+constexpr float shadowLayerResolution = sharpResolution;
+constexpr float sliderShadowResolution = 1.0f / 8.0f;
 constexpr float toggleResolution = 1.5f;
 
 // The rotary sweep of the framework's default knob, clockwise from twelve o'clock.
