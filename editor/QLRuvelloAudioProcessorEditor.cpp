@@ -2,6 +2,7 @@
 
 #include "embedded/EmbeddedResources.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterTexts.h"
 
 #include <cstring>
 
@@ -16,6 +17,10 @@ namespace
 
     constexpr float readoutHeight = 20.0f;
     constexpr float readoutFontHeight = 14.0f;
+
+    // The read-outs sit on light plates: dark text, also while it is being edited.
+    const juce::Colour readoutText { 0xff000000 };
+    const juce::Colour readoutSelection { 0x80f0a040 };   // the artwork's accent, half covering the plate
 
     // Each edge value scaled in single precision and rounded by itself, halves to even.
     juce::Rectangle<int> scaleToWindow (juce::Rectangle<float> designArea, float sx, float sy)
@@ -64,6 +69,56 @@ namespace
             return 0.0f;
 
         return (float) number.getDoubleValue() * multiplier;
+    }
+
+    // The read-outs that show an entry of a list rather than a number.
+    const juce::StringArray* listTextsOf (const juce::String& paramID)
+    {
+        if (paramID == ParameterIds::speedBPM || paramID == ParameterIds::refreshBPM)
+            return &noteValueNames;
+
+        if (paramID == ParameterIds::mode)
+            return &modeNames;
+
+        return nullptr;
+    }
+
+    // Index of the entry whose text matches, letter case and blanks aside; -1 for none.
+    int findListEntry (const juce::StringArray& texts, const juce::String& typed)
+    {
+        const auto key = [] (const juce::String& text)
+        {
+            juce::String result;
+
+            for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+                if (! p.isWhitespace())
+                    result += juce::CharacterFunctions::toLowerCase (*p);
+
+            return result;
+        };
+
+        const auto typedKey = key (typed);
+
+        for (int i = 0; i < texts.size(); ++i)
+            if (key (texts[i]) == typedKey)
+                return i;
+
+        return -1;
+    }
+
+    // "1/4" typed into a note value means the note value 1/4, not the number 1;
+    // any text that names no entry is read as a number, as everywhere else.
+    float valueOfTypedText (const juce::String& text, const juce::String& paramID)
+    {
+        if (const auto* texts = listTextsOf (paramID))
+        {
+            const auto index = findListEntry (*texts, text);
+
+            if (index >= 0)
+                return (float) index;
+        }
+
+        return parseValueText (text);
     }
 }
 
@@ -168,8 +223,16 @@ void QLRuvelloAudioProcessorEditor::initialiseControls()
         auto& label = valueLabels[i];
         label.setFont (labelFont.withHeight (readoutFontHeight));
         label.setJustificationType (juce::Justification::centred);
-        label.setColour (juce::Label::textColourId, juce::Colour (0xff000000));
+        label.setColour (juce::Label::textColourId, readoutText);
         label.setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
+
+        // The look-and-feel's editor colours are for dark backgrounds (white text);
+        // the label hands these to the text editor it opens.
+        label.setColour (juce::Label::textWhenEditingColourId, readoutText);
+        label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0x00000000));
+        label.setColour (juce::TextEditor::highlightColourId, readoutSelection);
+        label.setColour (juce::TextEditor::highlightedTextColourId, readoutText);
+        label.setColour (juce::CaretComponent::caretColourId, readoutText);
         label.setEditable (false, true, false);
 
         // The label is a child of this editor and ends with it.
@@ -321,7 +384,7 @@ void QLRuvelloAudioProcessorEditor::refreshFromParameters()
 
 void QLRuvelloAudioProcessorEditor::valueLabelTextChanged (juce::Label& label, const juce::String& paramID)
 {
-    const auto value = parseValueText (label.getText());
+    const auto value = valueOfTypedText (label.getText(), paramID);
 
     if (auto* parameter = valueTreeState.getParameter (paramID))
     {

@@ -196,7 +196,15 @@ TEST_F (EditorTest, TypedReadoutsSetTheirParametersAndShowTheParametersText)
         { "hiPassFreq", "250 Hz", 250.0f, "250 Hz" },
         { "loPassFreq", "abc", 20.0f, "20 Hz" },       // no number: 0, clamped to the range
         { "input", "99 dB", 24.0f, "24.00 dB" },       // beyond the range: its nearer end
-        { "refreshBPM", "1/4", 1.0f, "1/64" },         // a number, not a note name
+        // The list-valued read-outs take their own texts, letter case and blanks aside,
+        // and read any other text as a number (an index into the list).
+        { "refreshBPM", "1/4", 13.0f, "1/4" },
+        { "speedBPM", "1/8", 10.0f, "1/8" },
+        { "refreshBPM", " 1/4t ", 12.0f, "1/4 T" },
+        { "speedBPM", "2bars", 19.0f, "2 BARS" },
+        { "speedBPM", "1/5", 1.0f, "1/64" },           // no note value: the number 1
+        { "refreshBPM", "3", 3.0f, "1/32 T" },
+        { "mode", "tape STOP", 1.0f, "Tape Stop" },
         { "mode", "2", 2.0f, "Tape Start" },
         { "offset", "-12.5 %", -12.5f, "-12.50 %" },
     };
@@ -239,12 +247,14 @@ TEST_F (EditorTest, CommittingAnUnchangedReadoutRunsNoHandler)
 {
     openEditor();
 
-    // Were "1/4" read, it would be the number 1 and move the note value.
-    auto& readout = *children.labels[knobIndex ("speedBPM")];
-    ASSERT_EQ (readout.getText(), "1/4");
-    readout.setText ("1/4", juce::sendNotificationSync);
+    // Were "33.3 %" read, it would move the mix from 33.33 to 33.3.
+    setPlainValue (state, "mix", 33.33f);
+    runPendingMessages();
+    auto& readout = *children.labels[knobIndex ("mix")];
+    ASSERT_EQ (readout.getText(), "33.3 %");
+    readout.setText ("33.3 %", juce::sendNotificationSync);
     runPendingMessages();
 
-    EXPECT_EQ (state.getRawParameterValue ("speedBPM")->load(), 13.0f);
-    EXPECT_EQ (readout.getText(), "1/4");
+    EXPECT_NEAR (state.getRawParameterValue ("mix")->load(), 33.33f, 1.0e-4f);
+    EXPECT_EQ (readout.getText(), "33.3 %");
 }
