@@ -5,6 +5,7 @@
 #include "tests/hosts/AudioChecks.h"
 #include "tests/hosts/CheckReport.h"
 #include "tests/hosts/PluginParameters.h"
+#include "tests/hosts/TextContrast.h"
 #include "tests/hosts/ToneAnalysis.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -28,7 +29,8 @@ namespace
                      "  octave-up REFERENCE OUTPUT\n"
                      "  tape-stop REFERENCE OUTPUT BPM SPEED_BEATS REFRESH_BEATS\n"
                      "  same-audio FIRST SECOND\n"
-                     "  sound-comes-out INPUT RECORDING\n";
+                     "  sound-comes-out INPUT RECORDING\n"
+                     "  text-contrast X Y W H REFERENCE SHOT...  text in the area as legible as in REFERENCE\n";
         return 2;
     }
 
@@ -120,6 +122,19 @@ namespace
 
         if (command == "write-tone" && args.size() == 5)
             return writeTone (fileArgument (args[1]), args[2].getDoubleValue(), args[3].getDoubleValue(), args[4].getDoubleValue());
+
+        if (command == "text-contrast" && args.size() >= 7)
+        {
+            const juce::Rectangle<int> area (args[1].getIntValue(), args[2].getIntValue(), args[3].getIntValue(), args[4].getIntValue());
+            juce::Array<juce::File> shots;
+
+            for (int i = 6; i < args.size(); ++i)
+                shots.add (fileArgument (args[i]));
+
+            CheckReport report ("text contrast in " + area.toString());
+            TextContrast::checkAsLegible (fileArgument (args[5]), shots, area, report);
+            return report.finish();
+        }
 
         if (command == "normalise" || command == "lv2-state" || command == "ardour-parameters" || command == "jalv-controls")
         {
