@@ -25,12 +25,6 @@ RenderOutput::RenderOutput (const juce::File& targetFile)
 {
 }
 
-RenderOutput::~RenderOutput()
-{
-    // The writer finishes its stream before the temporary file is deleted.
-    writer.reset();
-}
-
 juce::String RenderOutput::getFormatName() const
 {
     return format != nullptr ? format->getFormatName() : juce::String();

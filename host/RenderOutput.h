@@ -20,7 +20,6 @@ public:
     static std::unique_ptr<juce::AudioFormat> formatForFile (const juce::File& file);
 
     explicit RenderOutput (const juce::File& target);
-    ~RenderOutput();
 
     // Opens the temporary file and its writer: 32-bit float when the samples
     // are float and the format holds them, else 24-bit. On failure, the reason.
@@ -42,7 +41,7 @@ private:
     juce::TemporaryFile temporary;
     std::unique_ptr<juce::AudioFormat> format;
     juce::FileOutputStream* stream = nullptr; // owned by the writer
-    std::unique_ptr<juce::AudioFormatWriter> writer;
+    std::unique_ptr<juce::AudioFormatWriter> writer; // closed before the temporary file goes
     int bitsPerSample = 0;
     juce::int64 numClipped = 0;
 

@@ -83,11 +83,9 @@ namespace
         return "\"" + texts.joinIntoString ("\", \"") + "\"";
     }
 
+    // A factory preset or a preset file, as the preset bar applies them.
     std::optional<Failure> applyPresets (QLRuvelloAudioProcessor& processor, const RenderOptions& options, std::ostream& err)
     {
-        if (! options.preset && ! options.presetFile)
-            return std::nullopt;
-
         PresetManager presets (processor);
 
         if (options.preset)

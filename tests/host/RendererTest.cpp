@@ -517,3 +517,81 @@ TEST (Renderer, ProgressBarFitsTheTerminalAndRedrawsInPlace)
         EXPECT_NE (run.err.find ("100%"), std::string::npos);
     }
 }
+
+// Cuts of a small WAV and AIFF, through the header and into the audio:
+// a file renders exactly the whole frames it holds, warns when that is fewer
+// than promised, and one without a frame is an error.
+TEST (Renderer, CutShortFilesRenderExactlyTheFramesTheyHold)
+{
+    const struct
+    {
+        const char* name;
+        TestSignals::FileFormat format;
+        const char* dataTag;
+        size_t dataOffset; // from the tag to the first frame
+    } formats[] = {
+        { "in.wav", TestSignals::FileFormat::wav, "data", 8 },
+        { "in.aiff", TestSignals::FileFormat::aiff, "SSND", 16 },
+    };
+
+    TemporaryFolder folder;
+    const auto signal = TestSignals::noise (2, 64, 0.5f);
+    constexpr size_t bytesPerFrame = 6;
+
+    for (const auto& format : formats)
+    {
+        SCOPED_TRACE (format.name);
+        const auto whole = folder.getChildFile (juce::String ("whole-") + format.name);
+        ASSERT_TRUE (TestSignals::writeFile (whole, signal, 48000.0, format.format, 24));
+        const auto written = TestSignals::readFile (whole)->samples;
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (whole.loadFileAsData (bytes));
+        const auto* begin = static_cast<const char*> (bytes.getData());
+        const std::string tag = format.dataTag;
+        const auto dataStart = (size_t) (std::search (begin, begin + bytes.getSize(), tag.begin(), tag.end()) - begin) + format.dataOffset;
+        ASSERT_LT (dataStart, bytes.getSize());
+
+        // Through the header in strides, then each length around the first frames.
+        std::vector<size_t> lengths;
+
+        for (size_t length = 0; length < dataStart; length += 7)
+            lengths.push_back (length);
+
+        for (size_t length = dataStart - 1; length <= dataStart + 2 * bytesPerFrame + 1; ++length)
+            lengths.push_back (length);
+
+        lengths.push_back (bytes.getSize() - 1);
+        lengths.push_back (bytes.getSize());
+
+        for (const auto length : lengths)
+        {
+            SCOPED_TRACE (length);
+            const auto cut = folder.getChildFile (format.name);
+            ASSERT_TRUE (cut.replaceWithData (bytes.getData(), length));
+            const auto run = runRenderer (folder.getFolder(), { "-i", cut.getFullPathName(), "-o", "{dir}/out.wav", "MasterBypassID=1" });
+            const auto framesHeld = length < dataStart ? 0 : (int) juce::jmin ((length - dataStart) / bytesPerFrame, (size_t) 64);
+
+            if (framesHeld == 0)
+            {
+                EXPECT_EQ (run.exitCode, Renderer::fileError) << run.err;
+                EXPECT_EQ (std::count (run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+                EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+                continue;
+            }
+
+            ASSERT_EQ (run.exitCode, Renderer::success) << run.err;
+            EXPECT_EQ (run.err.find ("is cut short") != std::string::npos, framesHeld < 64) << run.err;
+            const auto output = TestSignals::readFile (folder.getChildFile ("out.wav"));
+            ASSERT_TRUE (output.has_value());
+            ASSERT_EQ (output->samples.getNumSamples(), framesHeld);
+            juce::AudioBuffer<float> expected (2, framesHeld);
+
+            for (int channel = 0; channel < 2; ++channel)
+                expected.copyFrom (channel, 0, written, channel, 0, framesHeld);
+
+            EXPECT_EQ (TestSignals::maxDifference (output->samples, expected), 0.0f);
+            folder.getChildFile ("out.wav").deleteFile();
+        }
+    }
+}
