@@ -236,7 +236,15 @@ namespace
         for (const auto& argument : arguments)
             list.add (argument.replace ("{dir}", folder.getFullPathName()));
 
-        return ProgramRun::run (renderProgram, list, terminalColumns);
+        auto run = ProgramRun::run (renderProgram, list, terminalColumns);
+
+        // A debug build of the framework announces its version first; a terminal
+        // ends lines with a return too.
+        for (const auto* lineEnd : { "\n", "\r\n" })
+            if (const auto version = juce::SystemStats::getJUCEVersion().toStdString() + lineEnd; run.err.rfind (version, 0) == 0)
+                run.err.erase (0, version.size());
+
+        return run;
     }
 
     struct WrittenAudio
@@ -282,10 +290,10 @@ namespace
         return header.getMemoryBlock();
     }
 
-    // Every file under the folder with its bytes.
-    std::map<juce::String, juce::MemoryBlock> contentsOf (const juce::File& folder)
+    // Every file under the folder with its bytes (a folder with none).
+    std::map<juce::String, std::string> contentsOf (const juce::File& folder)
     {
-        std::map<juce::String, juce::MemoryBlock> contents;
+        std::map<juce::String, std::string> contents;
 
         for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
         {
@@ -294,7 +302,7 @@ namespace
             if (! entry.isDirectory())
                 entry.getFile().loadFileAsData (bytes);
 
-            contents[entry.getFile().getRelativePathFrom (folder)] = bytes;
+            contents[entry.getFile().getRelativePathFrom (folder)] = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
         }
 
         return contents;
@@ -319,11 +327,13 @@ TEST (Renderer, EachRiskyCommandLineLosesNothingAndSaysWhatHappened)
     ASSERT_TRUE (inWav.createSymbolicLink (dir.getChildFile ("link.wav"), true));
     ASSERT_EQ (::link (inWav.getFullPathName().toRawUTF8(), dir.getChildFile ("hard.wav").getFullPathName().toRawUTF8()), 0);
 
-    // A 32-bit float input whose every other sample lies beyond full scale (+6 dBFS peaks).
+    // A 32-bit float input whose every other sample lies beyond full scale (+6 dBFS
+    // peaks); above zero, since the framework's FLAC reader shifts negative samples
+    // left, which the undefined-behaviour sanitizer stops at.
     juce::AudioBuffer<float> loud (1, 4800);
 
     for (int i = 0; i < loud.getNumSamples(); ++i)
-        loud.setSample (0, i, std::array<float, 4> { 2.0f, 0.5f, -1.5f, -0.25f }[(size_t) i % 4]);
+        loud.setSample (0, i, std::array<float, 4> { 2.0f, 0.5f, 1.5f, 0.25f }[(size_t) i % 4]);
 
     ASSERT_TRUE (TestSignals::writeFile (dir.getChildFile ("float.wav"), loud, 48000.0, TestSignals::FileFormat::wav, 32));
 
