@@ -252,11 +252,6 @@ namespace
     std::optional<Failure> render (const RenderOptions& options, std::ostream& out, std::ostream& err, int progressColumns,
                                    const ProcessorFactory& factory)
     {
-        // Nothing is read before this: a render over its own input would destroy it.
-        if (options.input && isSameFile (*options.input, options.output))
-            return Failure { Renderer::usageError, "the output " + quoted (options.output) + " is the input "
-                                                       + quoted (*options.input) + " itself: give another output" };
-
         EffectInstance instance (factory);
 
         if (options.listParameters)
@@ -275,6 +270,11 @@ namespace
 
             return std::nullopt;
         }
+
+        // Before anything is read or set: a render over its own input would destroy it.
+        if (options.input && isSameFile (*options.input, options.output))
+            return Failure { Renderer::usageError, "the output " + quoted (options.output) + " is the input "
+                                                       + quoted (*options.input) + " itself: give another output" };
 
         if (auto failure = checkOutput (options.output))
             return failure;
