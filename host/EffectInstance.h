@@ -85,6 +85,9 @@ public:
     // of a new one.
     int getLatencySamples() const noexcept { return hostLatency.load(); }
     int getLatencyReportCount() const noexcept { return latencyReports.load(); }
+    // How late process hands the audio back: the latency, or nothing while the
+    // host's bypass passes blocks through untouched.
+    int getPathDelaySamples() const noexcept { return bypassParameter.get() ? 0 : hostLatency.load(); }
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getPreparedBlockSize() const noexcept { return preparedBlockSize.load(); }

@@ -1,3 +1,4 @@
+#include "host/ProgressBar.h"
 #include "host/Renderer.h"
 
 #include <juce_events/juce_events.h>
@@ -15,5 +16,5 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    return Renderer::run (arguments, std::cout, std::cerr, isatty (STDERR_FILENO) != 0);
+    return Renderer::run (arguments, std::cout, std::cerr, ProgressBar::terminalColumns (STDERR_FILENO));
 }

@@ -2,31 +2,25 @@
 
 #include "host/BuiltInSignal.h"
 #include "host/EffectInstance.h"
+#include "host/ParameterChoices.h"
 #include "host/ProgressBar.h"
+#include "host/RenderInput.h"
 #include "host/RenderOptions.h"
+#include "host/RenderOutput.h"
 #include "presets/PresetManager.h"
 #include "processor/QLRuvelloAudioProcessor.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <iomanip>
-#include <limits>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace
 {
-    constexpr int outputBitDepth = 24;
-
     struct Failure
     {
         int exitCode;
         juce::String message;
-    };
-
-    struct Audio
-    {
-        juce::AudioBuffer<float> samples;
-        double sampleRate = 0.0;
     };
 
     juce::String quoted (const juce::File& file)
@@ -45,33 +39,23 @@ namespace
         return std::nullopt;
     }
 
-    std::optional<Failure> readInput (const juce::File& file, Audio& audio)
+    // Whether two paths lead to one file, however they are spelt: through
+    // "..", a symbolic link or another hard link. A path to nothing is no file.
+    bool isSameFile (const juce::File& a, const juce::File& b)
     {
-        if (file.isDirectory())
-            return Failure { Renderer::fileError, "cannot read " + quoted (file) + ": it is a folder" };
+        struct stat first {}, second {};
 
-        if (! file.existsAsFile())
-            return Failure { Renderer::fileError, "input file not found: " + quoted (file) };
+        return ::stat (a.getFullPathName().toRawUTF8(), &first) == 0
+            && ::stat (b.getFullPathName().toRawUTF8(), &second) == 0
+            && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
 
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-        if (reader == nullptr)
-            return Failure { Renderer::fileError, "cannot read " + quoted (file) + ": not a WAV, AIFF or FLAC file, or damaged" };
-
-        if (reader->lengthInSamples > std::numeric_limits<int>::max() || reader->sampleRate <= 0.0)
-            return Failure { Renderer::fileError, "cannot read " + quoted (file) + ": too long, or without a sample rate" };
-
-        const auto numChannels = static_cast<int> (reader->numChannels);
-        const auto numSamples = static_cast<int> (reader->lengthInSamples);
-        audio.samples.setSize (numChannels, numSamples);
-        audio.sampleRate = reader->sampleRate;
-
-        if (! reader->read (&audio.samples, 0, numSamples, 0, true, true))
-            return Failure { Renderer::fileError, "cannot read " + quoted (file) + ": reading its audio failed" };
-
-        return std::nullopt;
+    // The factory list spells the dash after a preset's number as an em dash,
+    // the preset bar as a hyphen; either is taken, and an en dash too.
+    juce::String withPlainDashes (const juce::String& name)
+    {
+        return name.replace (juce::String::charToString (0x2014), "-")
+                   .replace (juce::String::charToString (0x2013), "-");
     }
 
     // The list position of a factory preset given by its shown number or by its
@@ -79,7 +63,7 @@ namespace
     int findFactoryPreset (const PresetManager& manager, const juce::String& wanted)
     {
         const auto names = manager.getFactoryPresetNames();
-        const auto text = wanted.trim();
+        const auto text = withPlainDashes (wanted.trim());
 
         if (text.containsOnly ("0123456789"))
         {
@@ -94,23 +78,60 @@ namespace
         return -1;
     }
 
-    std::optional<Failure> applySettings (EffectInstance& instance, const RenderOptions& options, std::ostream& err)
+    juce::String quotedTexts (const juce::StringArray& texts)
     {
+        return "\"" + texts.joinIntoString ("\", \"") + "\"";
+    }
+
+    // A factory preset or a preset file, as the preset bar applies them.
+    std::optional<Failure> applyPresets (QLRuvelloAudioProcessor& processor, const RenderOptions& options, std::ostream& err)
+    {
+        PresetManager presets (processor);
+
         if (options.preset)
         {
-            auto* processor = dynamic_cast<QLRuvelloAudioProcessor*> (&instance.getProcessor());
-            jassert (processor != nullptr);
-
-            PresetManager presets (*processor);
             const auto index = findFactoryPreset (presets, *options.preset);
 
             if (index < 0)
                 return Failure { Renderer::usageError, "unknown factory preset '" + *options.preset
                                                            + "': give its number, 1 to " + juce::String (presets.getFactoryPresetNames().size())
-                                                           + ", or its name" };
+                                                           + ", or its name (--presets lists them)" };
 
             presets.loadFactoryPreset (index);
             err << "ruvello-render: factory preset " << presets.currentPresetName << "\n";
+        }
+
+        if (options.presetFile)
+        {
+            const auto& file = *options.presetFile;
+
+            if (file.isDirectory())
+                return Failure { Renderer::fileError, "cannot load the preset file " + quoted (file) + ": it is a folder" };
+
+            if (! file.existsAsFile())
+                return Failure { Renderer::fileError, "preset file not found: " + quoted (file) };
+
+            // The same reading as the editor's "Load Preset", with its refusals.
+            if (! presets.loadPresetFile (file))
+                return Failure { Renderer::fileError, "cannot load the preset file " + quoted (file)
+                                                          + ": not a " + presets.presetExtension
+                                                          + " file, unreadable, or not a preset" };
+
+            err << "ruvello-render: preset file " << presets.currentPresetName << "\n";
+        }
+
+        return std::nullopt;
+    }
+
+    std::optional<Failure> applySettings (EffectInstance& instance, const RenderOptions& options, std::ostream& err)
+    {
+        if (options.preset || options.presetFile)
+        {
+            auto* processor = dynamic_cast<QLRuvelloAudioProcessor*> (&instance.getProcessor());
+            jassert (processor != nullptr);
+
+            if (auto failure = applyPresets (*processor, options, err))
+                return failure;
         }
 
         for (const auto& setting : options.parameters)
@@ -121,10 +142,30 @@ namespace
                 return Failure { Renderer::usageError, "unknown parameter '" + setting.id + "' (--list shows the parameter IDs)" };
 
             const auto& range = parameter->getNormalisableRange();
-            const auto value = static_cast<float> (setting.value);
+
+            if (const auto texts = ParameterChoices::valueTexts (setting.id, *parameter); ! texts.isEmpty())
+            {
+                const auto position = ParameterChoices::positionOf (texts, setting.value);
+
+                if (! position)
+                    return Failure { Renderer::usageError, "'" + setting.value + "' is no value of parameter '" + setting.id
+                                                               + "': give one of " + quotedTexts (texts)
+                                                               + " or its position, 0 to " + juce::String (texts.size() - 1) };
+
+                instance.setPlainValue (setting.id, range.start + static_cast<float> (*position));
+                continue;
+            }
+
+            const auto number = RenderOptions::readNumber (setting.value);
+
+            if (! number)
+                return Failure { Renderer::usageError, "the value of parameter '" + setting.id + "' is not a number: '"
+                                                           + setting.value + "'" };
+
+            const auto value = static_cast<float> (*number);
 
             if (value < range.start || value > range.end)
-                err << "ruvello-render: note: " << setting.id << "=" << juce::String (setting.value)
+                err << "ruvello-render: note: " << setting.id << "=" << juce::String (*number)
                     << " is outside " << juce::String (range.start) << " to " << juce::String (range.end)
                     << "; limited to the range\n";
 
@@ -143,17 +184,23 @@ namespace
             if (const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (published.parameter))
             {
                 const auto& range = ranged->getNormalisableRange();
-                out << "  " << juce::String (range.start) << " to " << juce::String (range.end)
-                    << ", default " << juce::String (range.convertFrom0to1 (ranged->getDefaultValue()));
+                const auto defaultValue = range.convertFrom0to1 (ranged->getDefaultValue());
+
+                if (const auto texts = ParameterChoices::valueTexts (published.id, *ranged); ! texts.isEmpty())
+                    out << "  " << quotedTexts (texts) << ", default \""
+                        << texts[static_cast<int> (defaultValue - range.start)] << "\"";
+                else
+                    out << "  " << juce::String (range.start) << " to " << juce::String (range.end)
+                        << ", default " << juce::String (defaultValue);
             }
 
             out << "\n";
         }
     }
 
-    // Runs the audio through in blocks and takes the output latency samples
-    // later, feeding silence at the end, so that output sample i belongs to
-    // input sample i.
+    // Runs the audio through in blocks and takes the output as many samples
+    // later as the path delays it, feeding silence at the end, so that output
+    // sample i belongs to input sample i.
     juce::AudioBuffer<float> process (EffectInstance& instance, const juce::AudioBuffer<float>& input,
                                       int blockSize, ProgressBar* progress)
     {
@@ -164,11 +211,11 @@ namespace
 
         juce::int64 produced = 0;
 
-        // The latency is read again after every block: a preparation for a
-        // block longer than the first one may change it.
-        while (produced < static_cast<juce::int64> (inputLength) + instance.getLatencySamples())
+        // The delay is read again after every block: a preparation for a
+        // block longer than the first one may change the latency.
+        while (produced < static_cast<juce::int64> (inputLength) + instance.getPathDelaySamples())
         {
-            const auto wanted = static_cast<juce::int64> (inputLength) + instance.getLatencySamples() - produced;
+            const auto wanted = static_cast<juce::int64> (inputLength) + instance.getPathDelaySamples() - produced;
             const auto numSamples = static_cast<int> (juce::jmin (static_cast<juce::int64> (blockSize), wanted));
             juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), numChannels, numSamples);
             view.clear();
@@ -185,57 +232,24 @@ namespace
             instance.process (view);
 
             // The part of this block that lands inside the output once moved
-            // back by the latency.
-            const auto latency = instance.getLatencySamples();
-            const auto first = static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, latency - produced));
-            const auto end = static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, inputLength + latency - produced));
+            // back by the delay.
+            const auto delay = instance.getPathDelaySamples();
+            const auto first = static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, delay - produced));
+            const auto end = static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, inputLength + delay - produced));
 
             for (int channel = 0; channel < numChannels && first < end; ++channel)
-                output.copyFrom (channel, static_cast<int> (produced + first - latency), view, channel, first, end - first);
+                output.copyFrom (channel, static_cast<int> (produced + first - delay), view, channel, first, end - first);
 
             produced += numSamples;
 
             if (progress != nullptr)
-                progress->update (static_cast<double> (produced) / static_cast<double> (inputLength + latency));
+                progress->update (static_cast<double> (produced) / static_cast<double> (inputLength + delay));
         }
 
         return output;
     }
 
-    std::optional<Failure> writeOutput (const juce::File& target, const juce::AudioBuffer<float>& audio, double sampleRate)
-    {
-        const auto cannotWrite = Failure { Renderer::fileError, "cannot write " + quoted (target) };
-
-        // The temporary file beside the target is deleted unless it is complete
-        // and has taken the target's place.
-        const juce::TemporaryFile temporary (target);
-        auto stream = temporary.getFile().createOutputStream();
-
-        if (stream == nullptr)
-            return cannotWrite;
-
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (audio.getNumChannels()),
-                                 outputBitDepth, {}, 0));
-
-        if (writer == nullptr)
-            return cannotWrite;
-
-        stream.release(); // the writer owns it now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) || ! writer->flush())
-            return cannotWrite;
-
-        writer.reset();
-
-        if (! temporary.overwriteTargetFileWithTemporary())
-            return cannotWrite;
-
-        return std::nullopt;
-    }
-
-    std::optional<Failure> render (const RenderOptions& options, std::ostream& out, std::ostream& err, bool showProgress,
+    std::optional<Failure> render (const RenderOptions& options, std::ostream& out, std::ostream& err, int progressColumns,
                                    const ProcessorFactory& factory)
     {
         EffectInstance instance (factory);
@@ -246,18 +260,44 @@ namespace
             return std::nullopt;
         }
 
+        if (options.listPresets)
+        {
+            auto* processor = dynamic_cast<QLRuvelloAudioProcessor*> (&instance.getProcessor());
+            jassert (processor != nullptr);
+
+            for (const auto& name : PresetManager (*processor).getFactoryPresetNames())
+                out << name << "\n";
+
+            return std::nullopt;
+        }
+
+        // Before anything is read or set: a render over its own input would destroy it.
+        if (options.input && isSameFile (*options.input, options.output))
+            return Failure { Renderer::usageError, "the output " + quoted (options.output) + " is the input "
+                                                       + quoted (*options.input) + " itself: give another output" };
+
         if (auto failure = checkOutput (options.output))
             return failure;
 
         if (auto failure = applySettings (instance, options, err))
             return failure;
 
-        Audio input;
+        RenderInput input;
 
         if (options.input)
         {
-            if (auto failure = readInput (*options.input, input))
-                return failure;
+            const auto& file = *options.input;
+
+            if (! file.exists())
+                return Failure { Renderer::fileError, "input file not found: " + quoted (file) };
+
+            if (const auto problem = RenderInput::read (file, input))
+                return Failure { Renderer::fileError, "cannot read " + quoted (file) + ": " + *problem };
+
+            if (input.isCutShort())
+                err << "ruvello-render: warning: " << quoted (file) << " is cut short: its header promises "
+                    << input.framesPromised << " frames, the file holds " << input.samples.getNumSamples()
+                    << "; only those are rendered\n";
         }
         else
         {
@@ -271,39 +311,51 @@ namespace
             return Failure { Renderer::fileError, "the effect takes mono or stereo audio, and the input has "
                                                       + juce::String (numChannels) + " channels" };
 
+        // Opened before the render, so that an output that cannot be written
+        // costs no rendering time.
+        RenderOutput output (options.output);
+
+        if (const auto problem = output.open (input.sampleRate, numChannels, input.floatSamples))
+            return Failure { Renderer::fileError, "cannot write " + quoted (options.output) + ": " + *problem };
+
         instance.setNonRealtime (true);
         instance.getPlayHead().setTempo (options.bpm);
         instance.getPlayHead().setPlaying (true);
 
         std::optional<ProgressBar> progress;
 
-        if (showProgress)
-            progress.emplace (err);
+        if (progressColumns > 0)
+            progress.emplace (err, progressColumns);
 
         const auto started = juce::Time::getMillisecondCounterHiRes();
-        const auto output = process (instance, input.samples, options.blockSize, progress ? &*progress : nullptr);
+        const auto result = process (instance, input.samples, options.blockSize, progress ? &*progress : nullptr);
         const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
         if (progress)
             progress->finish();
 
-        if (auto failure = writeOutput (options.output, output, input.sampleRate))
-            return failure;
+        if (const auto problem = output.write (result))
+            return Failure { Renderer::fileError, "cannot write " + quoted (options.output) + ": " + *problem };
 
-        const auto seconds = output.getNumSamples() / input.sampleRate;
+        if (output.getNumClippedSamples() > 0)
+            err << "ruvello-render: warning: " << output.getNumClippedSamples() << " samples went beyond full scale and were clipped in the "
+                << output.getBitsPerSample() << "-bit output\n";
+
+        const auto seconds = result.getNumSamples() / input.sampleRate;
         std::ostringstream summary;
         summary << options.output.getFullPathName() << ": " << std::fixed << std::setprecision (3) << seconds << " s ("
-                << output.getNumSamples() << " samples, " << numChannels << (numChannels == 1 ? " channel, " : " channels, ")
-                << std::setprecision (0) << input.sampleRate << " Hz), latency " << instance.getLatencySamples()
-                << " samples, " << std::setprecision (1) << seconds / juce::jmax (elapsedSeconds, 1.0e-6)
-                << "x faster than real time\n";
+                << result.getNumSamples() << " samples, " << numChannels << (numChannels == 1 ? " channel, " : " channels, ")
+                << std::setprecision (0) << input.sampleRate << " Hz, " << output.getBitsPerSample()
+                << (output.holdsFloatSamples() ? "-bit float " : "-bit ") << output.getFormatName() << "), latency "
+                << instance.getPathDelaySamples() << " samples, " << std::setprecision (1)
+                << seconds / juce::jmax (elapsedSeconds, 1.0e-6) << "x faster than real time\n";
         out << summary.str();
 
         return std::nullopt;
     }
 }
 
-int Renderer::run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, bool showProgress,
+int Renderer::run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, int progressColumns,
                    const ProcessorFactory& factory)
 {
     RenderOptions options;
@@ -320,7 +372,7 @@ int Renderer::run (const juce::StringArray& arguments, std::ostream& out, std::o
         return success;
     }
 
-    if (const auto failure = render (options, out, err, showProgress, factory))
+    if (const auto failure = render (options, out, err, progressColumns, factory))
     {
         err << "ruvello-render: " << failure->message << "\n";
         return failure->exitCode;

@@ -5,9 +5,9 @@
 #include <ostream>
 
 // The command-line renderer: a file or the built-in signal through one
-// instance of the effect, with the transport playing, written as a 24-bit WAV
-// that lines up with the input. The target file is replaced only by a complete
-// result; on any failure it stays as it was.
+// instance of the effect, with the transport playing, written as a WAV, AIFF or
+// FLAC file that lines up with the input. The target file is replaced only by a
+// complete result; on any failure it, and the input, stay as they were.
 class Renderer
 {
 public:
@@ -19,8 +19,8 @@ public:
     };
 
     // Runs one command line (without the program name). Messages go to err,
-    // the usage, the parameter list and the closing summary line to out; the
-    // progress bar is drawn on err when showProgress is set.
-    static int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, bool showProgress,
+    // the usage, the lists and the closing summary line to out; a progress bar
+    // that wide is drawn on err unless progressColumns is 0.
+    static int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err, int progressColumns,
                     const ProcessorFactory& factory = pluginProcessorFactory());
 };

@@ -191,15 +191,15 @@ void PresetManager::loadDefaultPreset()
     storePresetIndex (-1);
 }
 
-void PresetManager::loadPresetFile (const juce::File& file)
+bool PresetManager::loadPresetFile (const juce::File& file)
 {
     if (! file.hasFileExtension (presetExtension))
-        return;
+        return false;
 
     auto xml = parsePresetFile (file);
 
     if (! isPresetDocument (xml.get()))
-        return;
+        return false;
 
     applyPreset (std::move (xml));
 
@@ -207,6 +207,7 @@ void PresetManager::loadPresetFile (const juce::File& file)
     currentPresetIndex = -1;
     storePresetIndex (-1);
     setPresetFolderFromFile (file);
+    return true;
 }
 
 void PresetManager::savePresetFile (const juce::File& file)

@@ -1,6 +1,7 @@
 #include "host/Renderer.h"
 
 #include "support/ProbeProcessor.h"
+#include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 #include "support/TemporaryHome.h"
 #include "support/TestSignals.h"
@@ -8,8 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
 #include <sstream>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -29,7 +35,7 @@ namespace
             list.add (argument.replace ("{dir}", folder.getFolder().getFullPathName()));
 
         std::ostringstream out, err;
-        const auto exitCode = Renderer::run (list, out, err, false, factory);
+        const auto exitCode = Renderer::run (list, out, err, 0, factory);
         return { exitCode, out.str(), err.str() };
     }
 }
@@ -158,7 +164,7 @@ TEST (Renderer, EachMistakeGivesItsMessageAndExitCodeAndLeavesTheOutputAlone)
         { { "--input", "{dir}" }, Renderer::fileError, "it is a folder" },
         { { "--input", "{dir}/surround.wav" }, Renderer::fileError, "mono or stereo audio, and the input has 3 channels" },
         { { "--output", "{dir}/nowhere/out.wav" }, Renderer::fileError, "its folder does not exist" },
-        { { "--output", "{dir}" }, Renderer::fileError, "it is a folder" },
+        { { "--output", "{dir}/folder.wav" }, Renderer::fileError, "it is a folder" },
     };
 
     TemporaryHome home;
@@ -166,6 +172,7 @@ TEST (Renderer, EachMistakeGivesItsMessageAndExitCodeAndLeavesTheOutputAlone)
     const auto good = folder.getChildFile ("out.wav");
     ASSERT_TRUE (good.replaceWithText ("a good result from before"));
     ASSERT_TRUE (folder.getChildFile ("notes.wav").replaceWithText ("not audio at all"));
+    ASSERT_TRUE (folder.getChildFile ("folder.wav").createDirectory());
     ASSERT_TRUE (TestSignals::writeFile (folder.getChildFile ("in.wav"), TestSignals::noise (1, 100, 0.5f), 48000.0,
                                          TestSignals::FileFormat::wav, 24));
     ASSERT_TRUE (TestSignals::writeFile (folder.getChildFile ("surround.wav"), TestSignals::noise (3, 100, 0.5f), 48000.0,
@@ -215,4 +222,386 @@ TEST (Renderer, FactoryPresetByNumberOrName)
     EXPECT_EQ (TestSignals::maxDifference (byNumber->samples, byShownName->samples), 0.0f);
     EXPECT_GT (TestSignals::maxDifference (byNumber->samples, plain->samples), 0.01f);
     EXPECT_GT (TestSignals::maxDifference (presetThenOff->samples, byNumber->samples), 0.01f);
+}
+
+namespace
+{
+    const juce::File renderProgram { RUVELLO_RENDER_PROGRAM };
+
+    // The built program, as a user runs it; "{dir}" in an argument stands for the folder.
+    ProgramRun runRenderer (const juce::File& folder, const std::vector<juce::String>& arguments, int terminalColumns = 0)
+    {
+        juce::StringArray list;
+
+        for (const auto& argument : arguments)
+            list.add (argument.replace ("{dir}", folder.getFullPathName()));
+
+        auto run = ProgramRun::run (renderProgram, list, terminalColumns);
+
+        // A debug build of the framework announces its version first; a terminal
+        // ends lines with a return too.
+        for (const auto* lineEnd : { "\n", "\r\n" })
+            if (const auto version = juce::SystemStats::getJUCEVersion().toStdString() + lineEnd; run.err.rfind (version, 0) == 0)
+                run.err.erase (0, version.size());
+
+        return run;
+    }
+
+    struct WrittenAudio
+    {
+        juce::AudioBuffer<float> samples;
+        juce::String formatName;
+        unsigned int bitsPerSample = 0;
+        bool floatSamples = false;
+    };
+
+    std::optional<WrittenAudio> readWritten (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+        if (reader == nullptr)
+            return std::nullopt;
+
+        WrittenAudio audio { juce::AudioBuffer<float> ((int) reader->numChannels, (int) reader->lengthInSamples),
+                             reader->getFormatName(), reader->bitsPerSample, reader->usesFloatingPointData };
+        reader->read (&audio.samples, 0, audio.samples.getNumSamples(), 0, true, true);
+        return audio;
+    }
+
+    // A canonical 44-byte header of a 24-bit stereo WAV that promises the frames.
+    juce::MemoryBlock wavHeader (juce::uint32 framesPromised)
+    {
+        juce::MemoryOutputStream header;
+        const auto dataBytes = framesPromised * 6;
+        header.write ("RIFF", 4);
+        header.writeInt ((int) (36 + dataBytes));
+        header.write ("WAVEfmt ", 8);
+        header.writeInt (16);
+        header.writeShort (1);     // PCM
+        header.writeShort (2);     // channels
+        header.writeInt (48000);
+        header.writeInt (48000 * 6);
+        header.writeShort (6);     // bytes per frame
+        header.writeShort (24);
+        header.write ("data", 4);
+        header.writeInt ((int) dataBytes);
+        return header.getMemoryBlock();
+    }
+
+    // Every file under the folder with its bytes (a folder with none).
+    std::map<juce::String, std::string> contentsOf (const juce::File& folder)
+    {
+        std::map<juce::String, std::string> contents;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        {
+            juce::MemoryBlock bytes;
+
+            if (! entry.isDirectory())
+                entry.getFile().loadFileAsData (bytes);
+
+            contents[entry.getFile().getRelativePathFrom (folder)] = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        }
+
+        return contents;
+    }
+}
+
+// Each row is one command line of the built program: what it must say, its exit
+// code, the one output it may leave (none on failure, no temporary file either),
+// and the audio that output must hold. The inputs stay byte for byte as they were.
+TEST (Renderer, EachRiskyCommandLineLosesNothingAndSaysWhatHappened)
+{
+    TemporaryHome home;
+    TemporaryFolder temporary;
+    const auto& dir = temporary.getFolder();
+
+    // A stereo 24-bit input, long enough for the motion to show.
+    const auto inWav = dir.getChildFile ("in.wav");
+    ASSERT_TRUE (TestSignals::writeFile (inWav, TestSignals::noise (2, 24000, 0.5f), 48000.0, TestSignals::FileFormat::wav, 24));
+    const auto inAudio = TestSignals::readFile (inWav)->samples;
+
+    ASSERT_TRUE (dir.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (inWav.createSymbolicLink (dir.getChildFile ("link.wav"), true));
+    ASSERT_EQ (::link (inWav.getFullPathName().toRawUTF8(), dir.getChildFile ("hard.wav").getFullPathName().toRawUTF8()), 0);
+
+    // A 32-bit float input whose every other sample lies beyond full scale (+6 dBFS
+    // peaks); above zero, since the framework's FLAC reader shifts negative samples
+    // left, which the undefined-behaviour sanitizer stops at.
+    juce::AudioBuffer<float> loud (1, 4800);
+
+    for (int i = 0; i < loud.getNumSamples(); ++i)
+        loud.setSample (0, i, std::array<float, 4> { 2.0f, 0.5f, 1.5f, 0.25f }[(size_t) i % 4]);
+
+    ASSERT_TRUE (TestSignals::writeFile (dir.getChildFile ("float.wav"), loud, 48000.0, TestSignals::FileFormat::wav, 32));
+
+    // Headers that promise 8 s: one with nothing behind it, one cut after 1000
+    // bytes, which end inside a frame.
+    const auto promised = 384000u;
+    ASSERT_TRUE (dir.getChildFile ("header-only.wav").replaceWithData (wavHeader (promised).getData(), 44));
+    // Its frames are the input's first ones, as the framework wrote them.
+    juce::MemoryBlock inBytes;
+    ASSERT_TRUE (inWav.loadFileAsData (inBytes));
+    const auto* bytes = static_cast<const char*> (inBytes.getData());
+    const std::string dataTag = "data";
+    const auto* data = std::search (bytes, bytes + inBytes.getSize(), dataTag.begin(), dataTag.end()) + 8;
+    auto cut = wavHeader (promised);
+    cut.append (data, 1000 - 44);
+    ASSERT_TRUE (dir.getChildFile ("cut.wav").replaceWithData (cut.getData(), cut.getSize()));
+    const auto framesHeld = (1000 - 44) / 6;
+    juce::AudioBuffer<float> cutAudio (2, framesHeld);
+
+    for (int channel = 0; channel < 2; ++channel)
+        cutAudio.copyFrom (channel, 0, inAudio, channel, 0, framesHeld);
+
+    ASSERT_TRUE (dir.getChildFile ("mine.rvpr").replaceWithText ("<PARAMETERS mode=\"1\" output=\"-6\"/>"));
+    ASSERT_TRUE (dir.getChildFile ("mine.txt").replaceWithText ("<PARAMETERS mode=\"1\" output=\"-6\"/>"));
+    ASSERT_TRUE (dir.getChildFile ("other.rvpr").replaceWithText ("<SETTINGS mode=\"1\"/>"));
+
+    const auto inputsBefore = contentsOf (dir);
+    const auto cannotCreate = juce::String (std::strerror (ENOENT));
+    const juce::String bypass = "MasterBypassID=1";
+    using Args = std::vector<juce::String>;
+
+    const struct
+    {
+        Args arguments;
+        int exitCode;
+        juce::String message; // in the error output; empty: the error output is empty
+        const char* leaves;   // the one file the run adds; null: none
+        const juce::AudioBuffer<float>* holds = nullptr; // the audio the output holds, exactly
+        Args sameAudioAs = {};                           // or what these arguments render
+        const char* format = nullptr;
+        unsigned int bitsPerSample = 0;
+        std::vector<const char*> printed = {};           // lines on the output
+    } rows[] = {
+        // The output is the input, however it is spelt.
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/in.wav" }, 2, "the output '{dir}/in.wav' is the input '{dir}/in.wav' itself", nullptr },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/sub/../in.wav" }, 2, "the output '{dir}/in.wav' is the input '{dir}/in.wav' itself", nullptr },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/link.wav" }, 2, "the output '{dir}/link.wav' is the input '{dir}/in.wav' itself", nullptr },
+        { { "-i", "{dir}/hard.wav", "-o", "{dir}/in.wav" }, 2, "the output '{dir}/in.wav' is the input '{dir}/hard.wav' itself", nullptr },
+
+        // Headers that promise more than the file holds.
+        { { "-i", "{dir}/header-only.wav", "-o", "{dir}/out.wav" }, 1, "cannot read '{dir}/header-only.wav': it holds no audio", nullptr },
+        { { "-i", "{dir}/cut.wav", "-o", "{dir}/out.wav", bypass }, 0,
+          "warning: '{dir}/cut.wav' is cut short: its header promises 384000 frames, the file holds 159;", "out.wav", &cutAudio },
+
+        // The host's bypass has no latency to remove.
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", bypass, "--block", "300" }, 0, "", "out.wav", &inAudio, {}, "WAV file", 24 },
+
+        // The format follows the name; float stays float where the format holds it.
+        { { "-i", "{dir}/float.wav", "-o", "{dir}/out.wav", bypass }, 0, "", "out.wav", &loud, {}, "WAV file", 32 },
+        { { "-i", "{dir}/float.wav", "-o", "{dir}/out.flac", bypass }, 0,
+          "warning: 2400 samples went beyond full scale and were clipped in the 24-bit output", "out.flac", nullptr, {}, "FLAC file", 24 },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.aiff", bypass }, 0, "", "out.aiff", &inAudio, {}, "AIFF file", 24 },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.aif", bypass }, 0, "", "out.aif", &inAudio, {}, "AIFF file", 24 },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out" }, 2, "cannot write '{dir}/out': the output's name must end in .wav, .aif, .aiff or .flac", nullptr },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.mp3" }, 2, "cannot write '{dir}/out.mp3': the output's name must end in .wav, .aif, .aiff or .flac", nullptr },
+
+        // An output that cannot be written, with the system's reason.
+        { { "-i", "{dir}/in.wav", "-o", "/proc/out.wav" }, 1, "cannot write '/proc/out.wav': " + cannotCreate, nullptr },
+
+        // List-valued parameters by their texts; a value between them is refused.
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "speedBPM=1/4 D", "mode=tape stop", "on=On" }, 0, "", "out.wav", nullptr,
+          { "-i", "{dir}/in.wav", "-o", "{dir}/reference.wav", "speedBPM=14", "mode=1", "on=1" } },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "speedBPM=2.5" }, 2, "'2.5' is no value of parameter 'speedBPM': give one of \"1/64 T\", ", nullptr },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "refreshBPM=20" }, 2, "'20' is no value of parameter 'refreshBPM'", nullptr },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "on=0.5" }, 2, "'0.5' is no value of parameter 'on': give one of \"Off\", \"On\" or its position, 0 to 1", nullptr },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "mode=Tape" }, 2, "'Tape' is no value of parameter 'mode': give one of \"Scratch\", \"Tape Stop\", \"Tape Start\"", nullptr },
+        { { "--list" }, 0, "", nullptr, nullptr, {}, nullptr, 0,
+          { "on  \"On\"  \"Off\", \"On\", default \"On\"",
+            "mode  \"Mode\"  \"Scratch\", \"Tape Stop\", \"Tape Start\", default \"Scratch\"",
+            "refreshBPM  \"Refresh BPM\"  \"1/64 T\", \"1/64\", \"1/64 D\", \"1/32 T\", \"1/32\", \"1/32 D\", \"1/16 T\", \"1/16\", \"1/16 D\", "
+            "\"1/8 T\", \"1/8\", \"1/8 D\", \"1/4 T\", \"1/4\", \"1/4 D\", \"1/2 T\", \"1/2\", \"1/2 D\", \"1 BAR\", \"2 BARS\", default \"1 BAR\"",
+            "depth  \"Depth\"  0 to 100, default 50" } },
+
+        // Factory presets as the preset bar shows them, and in the factory list's spelling.
+        { { "--presets" }, 0, "", nullptr, nullptr, {}, nullptr, 0,
+          { "001 - 1/4 > 1/4D Scratch Crushed Lo-Pass", "004 - 1/8T > 1 Bar Tape Stop Degraded Lo-Pass",
+            "250 - 1/32T > 1/8 Tape Stop Lo-Pass Limited" } },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "--preset", juce::CharPointer_UTF8 ("004 \xe2\x80\x94 1/8T > 1 Bar Tape Stop Degraded Lo-Pass") },
+          0, "factory preset 004 - 1/8T > 1 Bar Tape Stop Degraded Lo-Pass", "out.wav", nullptr,
+          { "-i", "{dir}/in.wav", "-o", "{dir}/reference.wav", "--preset", "4" } },
+
+        // A user preset file, read as the preset bar reads it; settings apply on top.
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "--preset-file", "{dir}/mine.rvpr", "mix=50" }, 0, "preset file mine", "out.wav",
+          nullptr, { "-i", "{dir}/in.wav", "-o", "{dir}/reference.wav", "mode=Tape Stop", "output=-6", "mix=50" } },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "--preset-file", "{dir}/mine.txt" }, 1, "cannot load the preset file '{dir}/mine.txt'", nullptr },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "--preset-file", "{dir}/other.rvpr" }, 1, "cannot load the preset file '{dir}/other.rvpr'", nullptr },
+        { { "-i", "{dir}/in.wav", "-o", "{dir}/out.wav", "--preset-file", "{dir}/absent.rvpr" }, 1, "preset file not found: '{dir}/absent.rvpr'", nullptr },
+        { { "-o", "{dir}/out.wav", "--preset-file", "{dir}/mine.rvpr", "--preset", "4" }, 2, "--preset and --preset-file cannot go together", nullptr },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto commandLine = juce::StringArray (row.arguments.data(), (int) row.arguments.size()).joinIntoString (" ");
+        SCOPED_TRACE (commandLine.toStdString());
+        const auto run = runRenderer (dir, row.arguments);
+        const auto message = row.message.replace ("{dir}", dir.getFullPathName()).toStdString();
+
+        EXPECT_EQ (run.exitCode, row.exitCode);
+
+        if (message.empty())
+            EXPECT_EQ (run.err, "");
+        else
+            EXPECT_NE (run.err.find ("ruvello-render: " + message), std::string::npos) << run.err;
+
+        // One line per message; stderr is no terminal here, so no progress bar.
+        EXPECT_LE (std::count (run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ (run.err.find ('\r'), std::string::npos);
+
+        for (const auto* line : row.printed)
+            EXPECT_NE (("\n" + run.out).find (std::string ("\n") + line + "\n"), std::string::npos) << line;
+
+        if (row.leaves != nullptr)
+        {
+            const auto written = readWritten (dir.getChildFile (row.leaves));
+            ASSERT_TRUE (written.has_value());
+
+            if (row.format != nullptr)
+            {
+                EXPECT_EQ (written->formatName, row.format);
+                EXPECT_EQ (written->bitsPerSample, row.bitsPerSample);
+                EXPECT_EQ (written->floatSamples, row.bitsPerSample == 32);
+            }
+
+            if (row.holds != nullptr)
+            {
+                ASSERT_EQ (written->samples.getNumChannels(), row.holds->getNumChannels());
+                ASSERT_EQ (written->samples.getNumSamples(), row.holds->getNumSamples());
+                EXPECT_EQ (TestSignals::maxDifference (written->samples, *row.holds), 0.0f);
+            }
+
+            if (! row.sameAudioAs.empty())
+            {
+                const auto referenceRun = runRenderer (dir, row.sameAudioAs);
+                ASSERT_EQ (referenceRun.exitCode, 0) << referenceRun.err;
+                const auto reference = readWritten (dir.getChildFile ("reference.wav"));
+                ASSERT_TRUE (reference.has_value());
+                ASSERT_EQ (written->samples.getNumSamples(), reference->samples.getNumSamples());
+                EXPECT_EQ (TestSignals::maxDifference (written->samples, reference->samples), 0.0f);
+                EXPECT_GT (TestSignals::maxDifference (written->samples, inAudio), 0.01f) << "the settings changed nothing";
+                dir.getChildFile ("reference.wav").deleteFile();
+            }
+        }
+
+        // What was there is there unchanged, and nothing else is but the output.
+        auto after = contentsOf (dir);
+
+        if (row.leaves != nullptr)
+        {
+            EXPECT_EQ (after.erase (row.leaves), 1u) << "no output written";
+            dir.getChildFile (row.leaves).deleteFile();
+        }
+
+        EXPECT_TRUE (after == inputsBefore) << "an input changed, or a file was left behind";
+    }
+}
+
+// On a terminal the bar fits its width, whatever the width, and is redrawn in
+// place; off a terminal there is none (every row above).
+TEST (Renderer, ProgressBarFitsTheTerminalAndRedrawsInPlace)
+{
+    TemporaryHome home;
+    TemporaryFolder folder;
+
+    for (const auto columns : { 50, 132, 12 })
+    {
+        SCOPED_TRACE (columns);
+        const auto run = runRenderer (folder.getFolder(), { "-o", "{dir}/out.wav", "--seconds", "2" }, columns);
+        ASSERT_EQ (run.exitCode, 0) << run.err;
+
+        // The bar writes no line end of its own; a line is what lies between two returns.
+        EXPECT_EQ (run.err.find ('\n'), std::string::npos);
+        std::vector<size_t> widths;
+        size_t start = 0;
+
+        for (auto end = run.err.find ('\r'); end != std::string::npos; start = end + 1, end = run.err.find ('\r', start))
+            widths.push_back (end - start);
+
+        widths.push_back (run.err.size() - start);
+        EXPECT_GT (widths.size(), 10u) << "not redrawn in place";
+        EXPECT_EQ (*std::max_element (widths.begin(), widths.end()), (size_t) columns - 1) << run.err;
+        EXPECT_NE (run.err.find ("100%"), std::string::npos);
+    }
+}
+
+// Cuts of a small WAV and AIFF, through the header and into the audio:
+// a file renders exactly the whole frames it holds, warns when that is fewer
+// than promised, and one without a frame is an error.
+TEST (Renderer, CutShortFilesRenderExactlyTheFramesTheyHold)
+{
+    const struct
+    {
+        const char* name;
+        TestSignals::FileFormat format;
+        const char* dataTag;
+        size_t dataOffset; // from the tag to the first frame
+    } formats[] = {
+        { "in.wav", TestSignals::FileFormat::wav, "data", 8 },
+        { "in.aiff", TestSignals::FileFormat::aiff, "SSND", 16 },
+    };
+
+    TemporaryFolder folder;
+    const auto signal = TestSignals::noise (2, 64, 0.5f);
+    constexpr size_t bytesPerFrame = 6;
+
+    for (const auto& format : formats)
+    {
+        SCOPED_TRACE (format.name);
+        const auto whole = folder.getChildFile (juce::String ("whole-") + format.name);
+        ASSERT_TRUE (TestSignals::writeFile (whole, signal, 48000.0, format.format, 24));
+        const auto written = TestSignals::readFile (whole)->samples;
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (whole.loadFileAsData (bytes));
+        const auto* begin = static_cast<const char*> (bytes.getData());
+        const std::string tag = format.dataTag;
+        const auto dataStart = (size_t) (std::search (begin, begin + bytes.getSize(), tag.begin(), tag.end()) - begin) + format.dataOffset;
+        ASSERT_LT (dataStart, bytes.getSize());
+
+        // Through the header in strides, then each length around the first frames.
+        std::vector<size_t> lengths;
+
+        for (size_t length = 0; length < dataStart; length += 7)
+            lengths.push_back (length);
+
+        for (size_t length = dataStart - 1; length <= dataStart + 2 * bytesPerFrame + 1; ++length)
+            lengths.push_back (length);
+
+        lengths.push_back (bytes.getSize() - 1);
+        lengths.push_back (bytes.getSize());
+
+        for (const auto length : lengths)
+        {
+            SCOPED_TRACE (length);
+            const auto cut = folder.getChildFile (format.name);
+            ASSERT_TRUE (cut.replaceWithData (bytes.getData(), length));
+            const auto run = runRenderer (folder.getFolder(), { "-i", cut.getFullPathName(), "-o", "{dir}/out.wav", "MasterBypassID=1" });
+            const auto framesHeld = length < dataStart ? 0 : (int) juce::jmin ((length - dataStart) / bytesPerFrame, (size_t) 64);
+
+            if (framesHeld == 0)
+            {
+                EXPECT_EQ (run.exitCode, Renderer::fileError) << run.err;
+                EXPECT_EQ (std::count (run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+                EXPECT_FALSE (folder.getChildFile ("out.wav").exists());
+                continue;
+            }
+
+            ASSERT_EQ (run.exitCode, Renderer::success) << run.err;
+            EXPECT_EQ (run.err.find ("is cut short") != std::string::npos, framesHeld < 64) << run.err;
+            const auto output = TestSignals::readFile (folder.getChildFile ("out.wav"));
+            ASSERT_TRUE (output.has_value());
+            ASSERT_EQ (output->samples.getNumSamples(), framesHeld);
+            juce::AudioBuffer<float> expected (2, framesHeld);
+
+            for (int channel = 0; channel < 2; ++channel)
+                expected.copyFrom (channel, 0, written, channel, 0, framesHeld);
+
+            EXPECT_EQ (TestSignals::maxDifference (output->samples, expected), 0.0f);
+            folder.getChildFile ("out.wav").deleteFile();
+        }
+    }
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+// A program run to its end as a shell runs it: its own process, its output and
+// its error kept apart, nothing on its input. Its error can go to a terminal
+// of a chosen width instead of a file.
+struct ProgramRun
+{
+    int exitCode = -1; // 128 + the signal when a signal ended it
+    std::string out, err;
+
+    static ProgramRun run (const juce::File& program, const juce::StringArray& arguments, int errorTerminalColumns = 0);
+};
