@@ -120,24 +120,31 @@ hosts_wait_for_ports ()
     hosts_abort "the client registered $* within $seconds s" "$log"
 }
 
-# hosts_start_xvfb FOLDER: an X server of the run's own on a display it finds
-# free itself (and names once it is ready); sets DISPLAY.
+# hosts_start_xvfb FOLDER: an X server of the run's own; sets DISPLAY. Display
+# numbers start far above 0, where the framework looks when DISPLAY is unset. A
+# number another server holds makes Xvfb exit; the next one is tried. Xvfb names
+# its number on a descriptor once it listens, so the display is surely the run's.
 hosts_start_xvfb ()
 {
-    local display_file="$1/xvfb.display" display=""
-    rm -f "$display_file"
-    hosts_start "$1/xvfb.log" sh -c 'exec Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5> "$0"' "$display_file"
-    local xvfb_pid=$hosts_last_pid
-
-    for _ in $(seq 100); do
-        display=$(cat "$display_file" 2> /dev/null || true)
-        [[ -n "$display" ]] && break
-        kill -0 "$xvfb_pid" 2> /dev/null || break
-        sleep 0.1
+    local display_file="$1/xvfb.display" attempt display xvfb_pid
+    for attempt in $(seq 0 19); do
+        display=$(( 100 + ($$ + attempt * 41) % 800 ))
+        [[ -e "/tmp/.X$display-lock" ]] && continue
+        rm -f "$display_file"
+        hosts_start "$1/xvfb.log" sh -c 'exec Xvfb ":$1" -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5> "$0"' \
+            "$display_file" "$display"
+        xvfb_pid=$hosts_last_pid
+        for _ in $(seq 100); do
+            if [[ -s "$display_file" ]]; then
+                hosts_ok "Xvfb runs on :$display"
+                export DISPLAY=":$display"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2> /dev/null || break
+            sleep 0.1
+        done
     done
-    [[ -n "$display" ]] || hosts_abort "Xvfb starts" "$1/xvfb.log"
-    hosts_ok "Xvfb runs on :$display"
-    export DISPLAY=":$display"
+    hosts_abort "Xvfb starts" "$1/xvfb.log"
 }
 
 hosts_show_log ()
