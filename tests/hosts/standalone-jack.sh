@@ -20,7 +20,7 @@ tone_seconds=10
 record_seconds=8
 
 "$tool" write-tone "$work/input.wav" "$tone_seconds" 440 -12 || hosts_abort "the input tone is written"
-"$tool" standalone-settings "$XDG_CONFIG_HOME/Ruvello.settings" "mode=Tape Stop" \
+"$tool" standalone-settings "$HOME/.config/Ruvello.settings" "mode=Tape Stop" \
     || hosts_abort "the Standalone's settings are written"
 hosts_ok "settings: JACK on the system ports, input not muted, mode Tape Stop"
 
