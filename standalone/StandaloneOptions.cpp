@@ -26,7 +26,8 @@ namespace
 
 std::optional<juce::String> StandaloneOptions::parse (const juce::StringArray& arguments, StandaloneOptions& options)
 {
-    options = StandaloneOptions {};
+    StandaloneOptions read;
+    options = read;
 
     for (int i = 0; i < arguments.size(); ++i)
     {
@@ -40,14 +41,12 @@ std::optional<juce::String> StandaloneOptions::parse (const juce::StringArray& a
         const auto tempo = readTempo (value);
 
         if (! tempo)
-        {
-            options = StandaloneOptions {};
             return "--bpm needs a tempo from 1 to 999, not '" + value + "'";
-        }
 
-        options.bpm = *tempo;
+        read.bpm = *tempo;
     }
 
+    options = read;
     return std::nullopt;
 }
 

@@ -47,6 +47,7 @@ TEST (StandaloneOptions, AFaultyArgumentIsNamedAndLeavesTheDefaultTempo)
         { { "--bpm", "nan" }, "'nan'" },
         { { "--bpm", "100", "--bpm", "fast" }, "'fast'" },
         { { "--tempo", "100" }, "'--tempo'" },
+        { { "--bpm", "100", "--tempo" }, "'--tempo'" },
         { { "100" }, "'100'" },
     };
 
