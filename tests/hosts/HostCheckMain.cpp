@@ -22,6 +22,7 @@ namespace
                      "  normalise ID=VALUE...                 print \"index normalised\" for each\n"
                      "  write-tone FILE SECONDS HZ DBFS       a stereo 48 kHz sine as 32-bit float WAV\n"
                      "  lv2-state FOLDER ID=VALUE...          an LV2 state folder with these values\n"
+                     "  standalone-settings FILE ID=VALUE...  the Standalone's settings: JACK, these values\n"
                      "  ardour-parameters TABLE LOG           Ardour's parameter list\n"
                      "  jalv-controls TABLE LOG               jalv's answer to \"controls\"\n"
                      "  describe FILE\n"
@@ -136,7 +137,7 @@ namespace
             return report.finish();
         }
 
-        if (command == "normalise" || command == "lv2-state" || command == "ardour-parameters" || command == "jalv-controls")
+        if (command == "normalise" || command == "lv2-state" || command == "standalone-settings" || command == "ardour-parameters" || command == "jalv-controls")
         {
             QLRuvelloAudioProcessor processor;
             juce::String error;
@@ -160,6 +161,16 @@ namespace
                 const auto assignments = PluginParameters::parseAssignments (processor, juce::StringArray (args.strings.begin() + 2, args.size() - 2), error);
 
                 if (! assignments || ! PluginParameters::writeLv2State (processor, *assignments, fileArgument (args[1]), error))
+                    return fail (error);
+
+                return 0;
+            }
+
+            if (command == "standalone-settings" && args.size() >= 2)
+            {
+                const auto assignments = PluginParameters::parseAssignments (processor, juce::StringArray (args.strings.begin() + 2, args.size() - 2), error);
+
+                if (! assignments || ! PluginParameters::writeStandaloneSettings (processor, *assignments, fileArgument (args[1]), error))
                     return fail (error);
 
                 return 0;

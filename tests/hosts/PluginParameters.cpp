@@ -152,6 +152,36 @@ bool writeLv2State (juce::AudioProcessor& processor, const std::vector<Assignmen
     return true;
 }
 
+bool writeStandaloneSettings (juce::AudioProcessor& processor, const std::vector<Assignment>& assignments,
+                              const juce::File& file, juce::String& error)
+{
+    for (const auto& assignment : assignments)
+        processor.getParameters()[assignment.index]->setValueNotifyingHost (assignment.normalised);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    // The names under which the framework's standalone keeps its settings.
+    juce::XmlElement audioSetup ("DEVICESETUP");
+    audioSetup.setAttribute ("deviceType", "JACK");
+    audioSetup.setAttribute ("audioInputDeviceName", "system");
+    audioSetup.setAttribute ("audioOutputDeviceName", "system");
+
+    file.deleteFile();
+    juce::PropertiesFile settings (file, {});
+    settings.setValue ("audioSetup", &audioSetup);
+    settings.setValue ("shouldMuteInput", false);
+    settings.setValue ("filterState", state.toBase64Encoding());
+
+    if (state.isEmpty() || ! file.getParentDirectory().createDirectory() || ! settings.save())
+    {
+        error = "cannot write the settings " + file.getFullPathName();
+        return false;
+    }
+
+    return true;
+}
+
 void checkArdourList (juce::AudioProcessor& processor, const std::vector<Expected>& table,
                       const juce::StringArray& log, CheckReport& report)
 {

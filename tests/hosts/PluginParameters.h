@@ -40,6 +40,12 @@ namespace PluginParameters
     bool writeLv2State (juce::AudioProcessor& processor, const std::vector<Assignment>& assignments,
                         const juce::File& folder, juce::String& error);
 
+    // Writes the Standalone's settings file (the framework's properties file)
+    // with the audio set up on JACK's "system" ports, the input not muted, and the
+    // plug-in's own state block with the assignments applied.
+    bool writeStandaloneSettings (juce::AudioProcessor& processor, const std::vector<Assignment>& assignments,
+                                  const juce::File& file, juce::String& error);
+
     // Ardour's list, printed by the session script as "param|index|name|default|toggled"
     // lines: the expected names in order, the plug-in's defaults, and exactly
     // one bypass, a toggle that is off.

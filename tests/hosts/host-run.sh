@@ -77,6 +77,76 @@ hosts_wait ()
     wait "$pid"
 }
 
+# hosts_require PROGRAM...: aborts the run when a program is not installed.
+hosts_require ()
+{
+    local program
+    for program in "$@"; do
+        command -v "$program" > /dev/null || hosts_abort "$program is installed"
+    done
+}
+
+# hosts_start_jackd FOLDER: a JACK server of the run's own, by name, on the dummy
+# backend, so that no other JACK user meets the run; its id in hosts_jackd_pid.
+hosts_start_jackd ()
+{
+    export JACK_DEFAULT_SERVER="ruvello-hosts-$$"
+    export JACK_NO_AUDIO_RESERVATION=1
+    hosts_start "$1/jackd.log" jackd --no-realtime -d dummy -r 48000 -p 1024
+    hosts_jackd_pid=$hosts_last_pid
+    if timeout 20 jack_wait -w -t 15 > "$1/jack_wait.log" 2>&1 && kill -0 "$hosts_jackd_pid" 2> /dev/null; then
+        hosts_ok "jackd runs on the dummy backend (server $JACK_DEFAULT_SERVER)"
+    else
+        hosts_abort "jackd started on the dummy backend" "$1/jackd.log" "$1/jack_wait.log"
+    fi
+}
+
+# hosts_wait_for_ports SECONDS PID LOG PORT...: until JACK lists every PORT,
+# failing when PID ends first or the time runs out.
+hosts_wait_for_ports ()
+{
+    local seconds="$1" pid="$2" log="$3"
+    shift 3
+    local tries=$((seconds * 10)) port missing
+    while (( tries-- > 0 )); do
+        kill -0 "$pid" 2> /dev/null || hosts_abort "the client started and registered $* (it exited)" "$log"
+        missing=0
+        for port in "$@"; do
+            jack_lsp 2> /dev/null | grep -qxF "$port" || missing=1
+        done
+        (( missing == 0 )) && return 0
+        sleep 0.1
+    done
+    hosts_abort "the client registered $* within $seconds s" "$log"
+}
+
+# hosts_start_xvfb FOLDER: an X server of the run's own; sets DISPLAY. Display
+# numbers start far above 0, where the framework looks when DISPLAY is unset. A
+# number another server holds makes Xvfb exit; the next one is tried. Xvfb names
+# its number on a descriptor once it listens, so the display is surely the run's.
+hosts_start_xvfb ()
+{
+    local display_file="$1/xvfb.display" attempt display xvfb_pid
+    for attempt in $(seq 0 19); do
+        display=$(( 100 + ($$ + attempt * 41) % 800 ))
+        [[ -e "/tmp/.X$display-lock" ]] && continue
+        rm -f "$display_file"
+        hosts_start "$1/xvfb.log" sh -c 'exec Xvfb ":$1" -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5> "$0"' \
+            "$display_file" "$display"
+        xvfb_pid=$hosts_last_pid
+        for _ in $(seq 100); do
+            if [[ -s "$display_file" ]]; then
+                hosts_ok "Xvfb runs on :$display"
+                export DISPLAY=":$display"
+                return 0
+            fi
+            kill -0 "$xvfb_pid" 2> /dev/null || break
+            sleep 0.1
+        done
+    done
+    hosts_abort "Xvfb starts" "$1/xvfb.log"
+}
+
 hosts_show_log ()
 {
     local log

@@ -24,40 +24,13 @@ LV2_PATH=$(dirname "$bundle")
 state_values=("pitchAmt=12" "mode=Tape Stop" "pitchInput=6")
 tone_seconds=4
 
-require ()
-{
-    local program
-    for program in "$@"; do
-        command -v "$program" > /dev/null || hosts_abort "$program is installed"
-    done
-}
-
-# wait_for_ports SECONDS PID LOG PORT...: until JACK lists every PORT, failing
-# when PID ends first or the time runs out.
-wait_for_ports ()
-{
-    local seconds="$1" pid="$2" log="$3"
-    shift 3
-    local tries=$((seconds * 10)) port missing
-    while (( tries-- > 0 )); do
-        kill -0 "$pid" 2> /dev/null || hosts_abort "the client started and registered $* (it exited)" "$log"
-        missing=0
-        for port in "$@"; do
-            jack_lsp 2> /dev/null | grep -qxF "$port" || missing=1
-        done
-        (( missing == 0 )) && return 0
-        sleep 0.1
-    done
-    hosts_abort "the client registered $* within $seconds s" "$log"
-}
-
 case "$mode" in
 discovery)
     hosts_begin "LV2 in lilv: lv2ls and lv2info"
     rm -rf "$work/discovery"
     mkdir -p "$work/discovery"
     hosts_home "$work/discovery"
-    require lv2ls lv2info
+    hosts_require lv2ls lv2info
     [[ -f "$bundle/manifest.ttl" ]] || hosts_abort "the LV2 bundle is built ($bundle)"
 
     if lv2ls > "$work/discovery/lv2ls.txt" 2>&1 && grep -qxF "$uri" "$work/discovery/lv2ls.txt"; then
@@ -105,23 +78,14 @@ play)
     rm -rf "$run" "$work/input.wav" "$work/recording.wav"
     mkdir -p "$run"
     hosts_home "$run"
-    require jackd jack_wait jack_lsp jack_connect jack_rec sndfile-jackplay jalv
+    hosts_require jackd jack_wait jack_lsp jack_connect jack_rec sndfile-jackplay jalv
     [[ -f "$bundle/manifest.ttl" ]] || hosts_abort "the LV2 bundle is built ($bundle)"
 
     "$tool" write-tone "$work/input.wav" "$tone_seconds" 440 -12 || hosts_abort "the input tone is written"
     "$tool" lv2-state "$run/state" "${state_values[@]}" || hosts_abort "the state folder is written"
     hosts_ok "state folder with ${state_values[*]}"
 
-    # A server of our own, by name, so that no other JACK user meets this run.
-    export JACK_DEFAULT_SERVER="ruvello-hosts-$$"
-    export JACK_NO_AUDIO_RESERVATION=1
-    hosts_start "$run/jackd.log" jackd --no-realtime -d dummy -r 48000 -p 1024
-    jackd_pid=$hosts_last_pid
-    if timeout 20 jack_wait -w -t 15 > "$run/jack_wait.log" 2>&1 && kill -0 "$jackd_pid" 2> /dev/null; then
-        hosts_ok "jackd runs on the dummy backend (server $JACK_DEFAULT_SERVER)"
-    else
-        hosts_abort "jackd started on the dummy backend" "$run/jackd.log" "$run/jack_wait.log"
-    fi
+    hosts_start_jackd "$run"
 
     # jalv reads console commands from a pipe that this script holds open.
     mkfifo "$run/jalv.in"
@@ -129,7 +93,7 @@ play)
     jalv -p -n ruvello -x -l "$run/state" < "$run/jalv.in" > "$run/jalv.log" 2>&1 3>&- &
     jalv_pid=$!
     hosts_pids+=("$jalv_pid")
-    wait_for_ports 20 "$jalv_pid" "$run/jalv.log" ruvello:audio_in_1 ruvello:audio_in_2 ruvello:audio_out_1 ruvello:audio_out_2
+    hosts_wait_for_ports 20 "$jalv_pid" "$run/jalv.log" ruvello:audio_in_1 ruvello:audio_in_2 ruvello:audio_out_1 ruvello:audio_out_2
     hosts_ok "jalv loaded the state folder and registered its ports"
     sleep 1
     jack_lsp -l ruvello > "$run/port-latency.txt" 2>&1
@@ -145,7 +109,7 @@ play)
     sndfile-jackplay -w "$work/input.wav" < "$run/play.in" > "$run/jackplay.log" 2>&1 3>&- 4>&- &
     player_pid=$!
     hosts_pids+=("$player_pid")
-    wait_for_ports 10 "$player_pid" "$run/jackplay.log" jackplay:out_1 jackplay:out_2
+    hosts_wait_for_ports 10 "$player_pid" "$run/jackplay.log" jackplay:out_1 jackplay:out_2
     jack_connect jackplay:out_1 ruvello:audio_in_1 && jack_connect jackplay:out_2 ruvello:audio_in_2 \
         || hosts_abort "the player is connected to jalv's inputs" "$run/jackplay.log"
     echo >&4
@@ -154,7 +118,7 @@ play)
     hosts_wait "$recorder_pid" $((tone_seconds + 10)) || hosts_failed "jack_rec recorded jalv's output (exit code $?)" "$run/jack_rec.log"
     exec 3>&- 4>&-
     hosts_wait "$jalv_pid" 10 || hosts_failed "jalv ended when its console closed (exit code $?)" "$run/jalv.log"
-    kill -0 "$jackd_pid" 2> /dev/null && hosts_ok "jackd ran throughout" || hosts_failed "jackd ran throughout" "$run/jackd.log"
+    kill -0 "$hosts_jackd_pid" 2> /dev/null && hosts_ok "jackd ran throughout" || hosts_failed "jackd ran throughout" "$run/jackd.log"
 
     "$tool" jalv-controls "$source_dir/parameters.tsv" "$run/jalv.log" | sed 's/^/  /'
     (( PIPESTATUS[0] == 0 )) || hosts_failures=$((hosts_failures + 1))

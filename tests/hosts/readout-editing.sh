@@ -12,17 +12,7 @@ source "$(dirname "$0")/host-run.sh"
 hosts_begin "Read-out editing"
 hosts_home "$work"
 
-display=$(( 100 + ($$ + 400) % 800 ))
-hosts_start "$work/xvfb.log" Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp
-xvfb_pid=$hosts_last_pid
-
-for _ in $(seq 100); do
-    [[ -S "/tmp/.X11-unix/X$display" ]] && break
-    kill -0 "$xvfb_pid" 2> /dev/null || break
-    sleep 0.1
-done
-[[ -S "/tmp/.X11-unix/X$display" ]] || hosts_abort "Xvfb starts on :$display" "$work/xvfb.log"
-export DISPLAY=":$display"
+hosts_start_xvfb "$work"
 
 hosts_start "$work/standalone.log" "$standalone"
 app_pid=$hosts_last_pid
