@@ -1,5 +1,7 @@
 #include "dsp/EffectsRack.h"
 
+#include "dsp/FiniteSamples.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -92,25 +94,36 @@ void EffectsRack::prepare (const juce::dsp::ProcessSpec& spec)
 
 void EffectsRack::reset()
 {
+    resetPitchShifter();
+    resetDegrade();
+    resetFilters (lowPassFilters);
+    resetFilters (highPassFilters);
+    compressor.reset();
+    limiter.reset();
+}
+
+void EffectsRack::resetPitchShifter()
+{
     if (pitchShifter != nullptr)
         pitchShifter->reset();
 
     startSilenceRemaining = latency;
+}
 
+void EffectsRack::resetDegrade()
+{
     for (size_t ch = 0; ch < (size_t) numChannels; ++ch)
     {
         downsamplers[ch].reset();
         upsamplers[ch].reset();
-
-        for (auto& section : lowPassFilters[ch])
-            section.reset();
-
-        for (auto& section : highPassFilters[ch])
-            section.reset();
     }
+}
 
-    compressor.reset();
-    limiter.reset();
+void EffectsRack::resetFilters (std::vector<FilterPair>& filters)
+{
+    for (auto& sections : filters)
+        for (auto& section : sections)
+            section.reset();
 }
 
 //==============================================================================
@@ -131,35 +144,66 @@ void EffectsRack::process (juce::AudioBuffer<float>& buffer)
         return;
     }
 
+    // A stage whose output is not finite (huge samples can overflow inside it) may
+    // hold that in its state: those samples become silence and the stage starts
+    // afresh, so every stage gets finite input. tanh keeps the distortion finite.
+    const auto silenceIfNotFinite = [&] { return FiniteSamples::silenceNonFinite (buffer, numChannelsUsed, numSamples); };
+
     shiftPitch (buffer, numChannelsUsed, numSamples);
+
+    if (silenceIfNotFinite())
+        resetPitchShifter();
 
     if (distortionDrive > distortionThreshold)
         distort (buffer, numChannelsUsed, numSamples);
 
     if (bitcrushAmount > bitcrushThreshold)
+    {
         crushBits (buffer, numChannelsUsed, numSamples);
+        silenceIfNotFinite();
+    }
 
     if (degradeAmount > degradeThreshold)
+    {
         degrade (buffer, numChannelsUsed, numSamples);
 
+        if (silenceIfNotFinite())
+            resetDegrade();
+    }
+
     if (lowPassFrequency < lowPassOffAtOrAbove)
+    {
         filter (lowPassFilters, buffer, numChannelsUsed, numSamples);
 
+        if (silenceIfNotFinite())
+            resetFilters (lowPassFilters);
+    }
+
     if (highPassFrequency > highPassOffAtOrBelow)
+    {
         filter (highPassFilters, buffer, numChannelsUsed, numSamples);
 
-    if (compThreshold < dynamicsOffAtOrAbove || limitThreshold < dynamicsOffAtOrAbove)
+        if (silenceIfNotFinite())
+            resetFilters (highPassFilters);
+    }
+
+    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannelsUsed, (size_t) numSamples);
+    const juce::dsp::ProcessContextReplacing<float> context (block);
+
+    if (compThreshold < dynamicsOffAtOrAbove)
     {
-        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(),
-                                            (size_t) numChannelsUsed,
-                                            (size_t) numSamples);
-        juce::dsp::ProcessContextReplacing<float> context (block);
+        compressor.process (context);
 
-        if (compThreshold < dynamicsOffAtOrAbove)
-            compressor.process (context);
+        if (silenceIfNotFinite())
+            compressor.reset();
+    }
 
-        if (limitThreshold < dynamicsOffAtOrAbove)
-            limiter.process (context);
+    if (limitThreshold < dynamicsOffAtOrAbove)
+    {
+        limiter.process (context);
+
+        if (silenceIfNotFinite())
+            limiter.reset();
     }
 }
 

@@ -17,7 +17,8 @@
     prepare() and process() must not run at the same time, and the setters run
     between blocks (on the audio thread or in prepare). process() and the
     setters allocate nothing of their own; RubberBand's process grows its own
-    buffers when it first delivers output and after some pitch changes.
+    buffers when it first delivers output, after some pitch changes and once
+    after the shifter has been reset (its resampler builds its filter anew).
 */
 class EffectsRack
 {
@@ -31,7 +32,8 @@ public:
     void reset();
 
     /** Runs the eight stages in place. The buffer holds at most the prepared
-        number of channels and samples. */
+        number of channels and samples. Output samples that are not finite
+        become silence and their stage starts afresh: the output is always finite. */
     void process (juce::AudioBuffer<float>& buffer);
 
     /** Gives the current cut-off to both low-pass sections of every channel. */
@@ -68,6 +70,10 @@ public:
 
 private:
     using FilterPair = std::array<juce::dsp::IIR::Filter<float>, 2>;
+
+    void resetPitchShifter();
+    void resetDegrade();
+    static void resetFilters (std::vector<FilterPair>& filters);
 
     void shiftPitch (juce::AudioBuffer<float>& buffer, int numChannelsUsed, int numSamples);
     void distort (juce::AudioBuffer<float>& buffer, int numChannelsUsed, int numSamples) const;

@@ -1,5 +1,7 @@
 #include "processor/QLRuvelloAudioProcessor.h"
 
+#include "dsp/FiniteSamples.h"
+
 #include <cmath>
 #include <utility>
 
@@ -117,10 +119,16 @@ void QLRuvelloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
         juce::AudioBuffer<float> slice (buffer.getArrayOfWritePointers(), channels, start, length);
 
+        // A sample that is not finite (a fault upstream) counts as silence on every
+        // path, so none reaches a delay line, the engine or the rack.
+        FiniteSamples::silenceNonFinite (slice, channels, length);
         bypassBuffer.makeCopyOf (slice, true);
 
         for (int channel = 0; channel < channels; ++channel)
             juce::FloatVectorOperations::multiply (slice.getWritePointer (channel), inputGain, length);
+
+        // A huge sample times a gain above 1 can overflow.
+        FiniteSamples::silenceNonFinite (slice, channels, length);
 
         processAndMix (slice, static_cast<float> (bpm), isPlaying);
     }
@@ -200,6 +208,21 @@ void QLRuvelloAudioProcessor::processAndMix (juce::AudioBuffer<float>& block, fl
 
         for (int i = 0; i < numSamples; ++i)
             out[i] = ((1.0f - mix) * out[i] + mix * processed[i]) * outputGain * processedGains[i] + bypass[i] * bypassGains[i];
+    }
+
+    // Huge input times the gains can leave the float range: such a sample keeps only
+    // its bypass share, so that off still gives the input as it came.
+    if (! FiniteSamples::areAllFinite (block, channels, numSamples))
+    {
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            auto* out = block.getWritePointer (channel);
+            const auto* bypass = bypassBuffer.getReadPointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+                if (! std::isfinite (out[i]))
+                    out[i] = bypass[i] * bypassGains[i];
+        }
     }
 }
 
