@@ -10,6 +10,11 @@ namespace
     // The shifter's output arrives in steps of up to this many samples.
     constexpr int outputStepSlack = 32;
 
+    // Near the float limit the shifter's arithmetic overflows, and a shifter reset
+    // after that allocates on its next process. Samples beyond 1e30 (600 dB above
+    // full scale) are no signal anyway: they reach it limited to that.
+    constexpr float maxShifterInput = 1.0e30f;
+
     // Below the range gives the lower bound; anything else is limited to the upper one.
     float clampSetting (float value, float lower, float upper) noexcept
     {
@@ -215,7 +220,9 @@ void EffectsRack::shiftPitch (juce::AudioBuffer<float>& buffer, int numChannelsU
 
         if (ch < numChannelsUsed)
         {
-            shifterInputPointers[index] = buffer.getWritePointer (ch);
+            auto* samples = buffer.getWritePointer (ch);
+            juce::FloatVectorOperations::clip (samples, samples, -maxShifterInput, maxShifterInput, numSamples);
+            shifterInputPointers[index] = samples;
         }
         else
         {

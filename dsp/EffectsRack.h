@@ -18,7 +18,8 @@
     between blocks (on the audio thread or in prepare). process() and the
     setters allocate nothing of their own; RubberBand's process grows its own
     buffers when it first delivers output, after some pitch changes and once
-    after the shifter has been reset (its resampler builds its filter anew).
+    after the shifter has been reset (its resampler builds its filter anew);
+    its input is limited far above any signal so that it never needs that reset.
 */
 class EffectsRack
 {

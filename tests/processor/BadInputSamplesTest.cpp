@@ -242,3 +242,43 @@ TEST (RealTimeSafety, RecoveringFromBadSamplesAllocatesNothing)
 
     EXPECT_EQ (allocations, 0u);
 }
+
+// A whole block of the largest floats used to overflow inside the shifter at some
+// pitches; resetting it then allocated on the next block.
+TEST (RealTimeSafety, HugeBlockThroughTheShifterAllocatesNothing)
+{
+    for (const auto semitones : { -7.0f, 0.5f, 12.0f })
+    {
+        AudioPath path;
+        path.set ("pitchAmt", semitones);
+        path.initialise();
+
+        auto& processor = path.processor();
+        juce::MidiBuffer midi;
+        size_t allocations = 0;
+        bool allFinite = true;
+
+        for (int round = 0; round < 30; ++round)
+        {
+            auto block = TestSignals::noise (2, 1024, 0.5f, round);
+
+            if (round == 10)
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < block.getNumSamples(); ++i)
+                        block.setSample (channel, i, (i % 2 == 0 ? 1.0f : -1.0f) * std::numeric_limits<float>::max());
+
+            AllocationCounter counter;
+            processor.processBlock (block, midi);
+
+            if (round >= 10)
+                allocations += counter.count();
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    allFinite = allFinite && std::isfinite (block.getSample (channel, i));
+        }
+
+        EXPECT_EQ (allocations, 0u) << semitones << " semitones";
+        EXPECT_TRUE (allFinite) << semitones << " semitones";
+    }
+}
