@@ -101,6 +101,24 @@ hosts_start_jackd ()
     fi
 }
 
+# hosts_play_into FOLDER WAV PORT_1 PORT_2: plays WAV on JACK into the two ports.
+# The player waits on a FIFO until it is connected, so the file plays from its
+# start; hosts_last_pid is the player's.
+hosts_play_into ()
+{
+    local folder="$1" wav="$2" player_pid
+    mkfifo "$folder/play.in"
+    exec 4<> "$folder/play.in"
+    sndfile-jackplay -w "$wav" < "$folder/play.in" > "$folder/jackplay.log" 2>&1 3>&- 4>&- &
+    player_pid=$!
+    hosts_pids+=("$player_pid")
+    hosts_wait_for_ports 10 "$player_pid" "$folder/jackplay.log" jackplay:out_1 jackplay:out_2
+    jack_connect jackplay:out_1 "$3" && jack_connect jackplay:out_2 "$4" \
+        || hosts_abort "the player is connected to $3 and $4" "$folder/jackplay.log"
+    echo >&4
+    hosts_last_pid=$player_pid
+}
+
 # hosts_wait_for_ports SECONDS PID LOG PORT...: until JACK lists every PORT,
 # failing when PID ends first or the time runs out.
 hosts_wait_for_ports ()

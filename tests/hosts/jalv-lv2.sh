@@ -104,15 +104,8 @@ play)
     hosts_start "$run/jack_rec.log" jack_rec -f "$work/recording.wav" -d $((tone_seconds + 2)) -b 32 ruvello:audio_out_1 ruvello:audio_out_2
     recorder_pid=$hosts_last_pid
 
-    mkfifo "$run/play.in"
-    exec 4<> "$run/play.in"
-    sndfile-jackplay -w "$work/input.wav" < "$run/play.in" > "$run/jackplay.log" 2>&1 3>&- 4>&- &
-    player_pid=$!
-    hosts_pids+=("$player_pid")
-    hosts_wait_for_ports 10 "$player_pid" "$run/jackplay.log" jackplay:out_1 jackplay:out_2
-    jack_connect jackplay:out_1 ruvello:audio_in_1 && jack_connect jackplay:out_2 ruvello:audio_in_2 \
-        || hosts_abort "the player is connected to jalv's inputs" "$run/jackplay.log"
-    echo >&4
+    hosts_play_into "$run" "$work/input.wav" ruvello:audio_in_1 ruvello:audio_in_2
+    player_pid=$hosts_last_pid
 
     hosts_wait "$player_pid" $((tone_seconds + 10)) || hosts_failed "sndfile-jackplay played the tone (exit code $?)" "$run/jackplay.log"
     hosts_wait "$recorder_pid" $((tone_seconds + 10)) || hosts_failed "jack_rec recorded jalv's output (exit code $?)" "$run/jack_rec.log"

@@ -32,15 +32,8 @@ app_pid=$hosts_last_pid
 hosts_wait_for_ports 30 "$app_pid" "$work/standalone.log" Ruvello:in_1 Ruvello:in_2 Ruvello:out_1 Ruvello:out_2
 hosts_ok "the Standalone registered its ports on JACK"
 
-mkfifo "$work/play.in"
-exec 4<> "$work/play.in"
-sndfile-jackplay -w "$work/input.wav" < "$work/play.in" > "$work/jackplay.log" 2>&1 3>&- 4>&- &
-player_pid=$!
-hosts_pids+=("$player_pid")
-hosts_wait_for_ports 10 "$player_pid" "$work/jackplay.log" jackplay:out_1 jackplay:out_2
-jack_connect jackplay:out_1 Ruvello:in_1 && jack_connect jackplay:out_2 Ruvello:in_2 \
-    || hosts_abort "the player is connected to the Standalone's inputs" "$work/jackplay.log"
-echo >&4
+hosts_play_into "$work" "$work/input.wav" Ruvello:in_1 Ruvello:in_2
+player_pid=$hosts_last_pid
 sleep 1
 
 hosts_start "$work/jack_rec.log" jack_rec -f "$work/recording.wav" -d "$record_seconds" -b 32 Ruvello:out_1 Ruvello:out_2
