@@ -15,8 +15,8 @@ class QLRuvelloAudioProcessor;
 // The current factory position travels with the host's state as the property
 // "presetIndex" on the root of the parameter state.
 //
-// Everything runs on the message thread. No operation reports a failure: one that
-// cannot complete changes nothing.
+// Everything runs on the message thread. An operation that cannot complete changes
+// nothing; only loading a file tells whether it was applied.
 class PresetManager
 {
 public:
@@ -36,7 +36,8 @@ public:
     // The factory preset after the current one; the first from none; the defaults from the last.
     void loadNextPreset();
     void loadDefaultPreset();
-    void loadPresetFile (const juce::File& file);
+    // True when the file was applied; false when it was refused and nothing changed.
+    bool loadPresetFile (const juce::File& file);
     // Writes the state as it is now, so the file keeps the position that was
     // current before the save. A name without the preset extension gets it.
     void savePresetFile (const juce::File& file);
