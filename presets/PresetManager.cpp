@@ -28,7 +28,7 @@ namespace
         if (! RegularFileReader::read (file, maxPresetFileSize, data))
             return {};
 
-        return UntrustedXmlParser::parse (data.getData(), data.getSize(), UntrustedXmlParser::Encoding::utf8OrMarkedUtf16);
+        return UntrustedXmlParser::parse (data.getData(), data.getSize());
     }
 
     // Leading characters that may stand between a list name's number and its text.

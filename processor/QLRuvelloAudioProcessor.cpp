@@ -171,7 +171,7 @@ void QLRuvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void QLRuvelloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto text = stateTextOf (data, sizeInBytes);
-    const auto xml = UntrustedXmlParser::parse (text.data(), text.size(), UntrustedXmlParser::Encoding::utf8);
+    const auto xml = UntrustedXmlParser::parse (text.data(), text.size());
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;

@@ -73,30 +73,20 @@ namespace
         static_cast<DocumentBuilder*> (userData)->refuse();
     }
 
-    bool startsWithUtf16ByteOrderMark (const void* data, std::size_t numBytes)
-    {
-        const auto* bytes = static_cast<const unsigned char*> (data);
-        return numBytes >= 2 && ((bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0xff && bytes[1] == 0xfe));
-    }
-
     struct ParserDeleter
     {
         void operator() (XML_Parser parser) const { XML_ParserFree (parser); }
     };
 }
 
-std::unique_ptr<juce::XmlElement> UntrustedXmlParser::parse (const void* data, std::size_t numBytes, Encoding encoding)
+std::unique_ptr<juce::XmlElement> UntrustedXmlParser::parse (const void* data, std::size_t numBytes)
 {
     if (data == nullptr || numBytes > (std::size_t) std::numeric_limits<int>::max())
         return {};
 
-    // Without a named encoding expat follows the byte-order mark; named, it ignores
-    // the declaration's.
-    const auto* encodingName = encoding == Encoding::utf8OrMarkedUtf16 && startsWithUtf16ByteOrderMark (data, numBytes)
-                                   ? nullptr
-                                   : "UTF-8";
-
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter> parser (XML_ParserCreate (encodingName));
+    // Named, the encoding overrides the declaration's; expat still recognises UTF-16
+    // by its first bytes.
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter> parser (XML_ParserCreate ("UTF-8"));
 
     if (parser == nullptr)
         return {};

@@ -17,13 +17,9 @@
 class UntrustedXmlParser
 {
 public:
-    enum class Encoding
-    {
-        utf8,               // UTF-8 whatever the XML declaration says
-        utf8OrMarkedUtf16   // UTF-16 after its byte-order mark, UTF-8 otherwise
-    };
-
-    static std::unique_ptr<juce::XmlElement> parse (const void* data, std::size_t numBytes, Encoding encoding);
+    // The text is UTF-8 or UTF-16, told apart by a byte-order mark or by how the
+    // text begins, whatever encoding its declaration names.
+    static std::unique_ptr<juce::XmlElement> parse (const void* data, std::size_t numBytes);
 
     // A full state is 39 elements with 77 attributes, a factory preset one element
     // with 38; the caps also bound the depth the element's destructor recurses to.
