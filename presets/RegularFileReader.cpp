@@ -1,6 +1,7 @@
 #include "presets/RegularFileReader.h"
 
 #if ! JUCE_WINDOWS
+ #include <algorithm>
  #include <cerrno>
  #include <fcntl.h>
  #include <sys/stat.h>
@@ -58,13 +59,24 @@ bool RegularFileReader::read (const juce::File& file, std::size_t maxBytes, juce
     if (opened.descriptor < 0 || ::fstat (opened.descriptor, &status) != 0 || ! S_ISREG (status.st_mode))
         return false;
 
-    data.setSize (maxBytes + 1);
+    // Room for the reported size and one byte more, which tells a file that has
+    // grown past the limit; the room grows once if the file grew since.
+    auto room = (std::size_t) std::min<long long> (std::max<long long> (status.st_size, 0), (long long) maxBytes) + 1;
+    data.setSize (room);
     std::size_t total = 0;
 
-    // One byte more than allowed tells a file that is too large.
-    while (total <= maxBytes)
+    for (;;)
     {
-        const auto got = ::read (opened.descriptor, static_cast<char*> (data.getData()) + total, maxBytes + 1 - total);
+        if (total == room)
+        {
+            if (room > maxBytes)
+                break;
+
+            room = maxBytes + 1;
+            data.setSize (room);
+        }
+
+        const auto got = ::read (opened.descriptor, static_cast<char*> (data.getData()) + total, room - total);
 
         if (got == 0)
             break;
