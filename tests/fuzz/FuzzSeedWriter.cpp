@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <iostream>
+#include <iterator>
 
 namespace
 {
@@ -18,6 +19,16 @@ namespace
         juce::MemoryBlock block;
         processor.getStateInformation (block);
         file.replaceWithData (block.getData(), block.getSize());
+    }
+
+    void writeStateBlock (const juce::String& text, const juce::File& file)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        file.replaceWithData (out.getData(), out.getDataSize());
     }
 }
 
@@ -58,6 +69,19 @@ int main (int argc, char** argv)
             writeStateBlock (processor, stateFolder.getChildFile (name + ".bin"));
             manager.savePresetFile (presetFolder.getChildFile ("saved-" + name + ".rvpr"));
         }
+    }
+
+    // Beside the real ones, documents at the reader's edges, which random changes
+    // seldom reach: a document type, and as many elements as are read.
+    const juce::String edges[] = {
+        "<!DOCTYPE PARAMETERS><PARAMETERS><PARAM id=\"depth\" value=\"10\"/></PARAMETERS>",
+        "<PARAMETERS>" + juce::String::repeatedString ("<a/>", 998) + "<PARAM id=\"depth\" value=\"10\"/></PARAMETERS>",
+    };
+
+    for (int i = 0; i < (int) std::size (edges); ++i)
+    {
+        writeStateBlock (edges[i], stateFolder.getChildFile ("edge-" + juce::String (i + 1) + ".bin"));
+        presetFolder.getChildFile ("edge-" + juce::String (i + 1) + ".rvpr").replaceWithText (edges[i]);
     }
 
     return 0;
