@@ -1,8 +1,10 @@
 #include "presets/PresetManager.h"
 
 #include "embedded/EmbeddedResources.h"
-#include "processor/ParameterXmlGuard.h"
+#include "presets/RegularFileReader.h"
+#include "processor/NumberText.h"
 #include "processor/QLRuvelloAudioProcessor.h"
+#include "processor/UntrustedXmlParser.h"
 
 #include <cmath>
 
@@ -15,30 +17,18 @@ namespace
     const juce::String valueAttribute { "value" };
     const juce::String factoryListFileName { "presets.json" };
 
-    // The size cap keeps a stray large file out of memory.
-    constexpr juce::int64 maxPresetFileSize = 1 << 20;
+    // Far above any preset, and a hard limit whatever size the file claims.
+    constexpr std::size_t maxPresetFileSize = 1 << 20;
 
-    std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
-    {
-        if (! ParameterXmlGuard::isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return {};
-
-        return juce::XmlDocument::parse (text);
-    }
-
-    // Reads the text as the framework's reader would: UTF-8 with or without a
-    // byte-order mark, UTF-16 with one.
+    // UTF-8 with or without a byte-order mark, UTF-16 with one.
     std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     {
-        if (file.getSize() > maxPresetFileSize)
-            return {};
-
         juce::MemoryBlock data;
 
-        if (! file.loadFileAsData (data))
+        if (! RegularFileReader::read (file, maxPresetFileSize, data))
             return {};
 
-        return parsePresetText (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+        return UntrustedXmlParser::parse (data.getData(), data.getSize());
     }
 
     // Leading characters that may stand between a list name's number and its text.
@@ -137,7 +127,8 @@ void PresetManager::loadFactoryPreset (int index)
     if (data == nullptr || size <= 0)
         return;
 
-    auto xml = parsePresetText (juce::String::fromUTF8 (data, size));
+    // The module's own bytes, fixed and tested: the framework's reader is fine for them.
+    auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (data, size));
 
     if (! isPresetDocument (xml.get()))
         return;
@@ -268,13 +259,13 @@ void PresetManager::applyPreset (std::unique_ptr<juce::XmlElement> xml)
         const auto& name = xml->getAttributeName (i);
 
         if (name != presetIndexProperty.toString() && name != presetNameProperty.toString())
-            setParameterValue (name, xml->getAttributeValue (i).getDoubleValue());
+            setParameterValue (name, NumberText::readLeadingNumber (xml->getAttributeValue (i)));
     }
 
     for (auto* child : xml->getChildIterator())
         if (child->getTagName() == paramTag && child->hasAttribute (valueAttribute))
             setParameterValue (child->getStringAttribute (idAttribute),
-                               child->getStringAttribute (valueAttribute).getDoubleValue());
+                               NumberText::readLeadingNumber (child->getStringAttribute (valueAttribute)));
 
     // Every change above has announced itself; this one covers a file that set nothing.
     processor.updateParameters();

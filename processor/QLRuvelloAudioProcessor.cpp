@@ -2,9 +2,15 @@
 
 #include "editor/QLRuvelloAudioProcessorEditor.h"
 #include "processor/ParameterIds.h"
-#include "processor/ParameterXmlGuard.h"
+#include "processor/NumberText.h"
+#include "processor/UntrustedXmlParser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <string_view>
 
 namespace
 {
@@ -19,33 +25,95 @@ namespace
     };
 
     const juce::Identifier stateType { "PARAMETERS" };
+    const juce::Identifier presetIndexProperty { "presetIndex" };
     const juce::Identifier paramType { "PARAM" };
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
 
-    // A restored value the framework would pass through as NaN is dropped (the
-    // parameter then takes its default, as for a missing value); infinities are
-    // limited to the range like any other value out of range.
-    void removeNonFiniteValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+    // The XML text of a state block: the bytes its length word counts, as far as
+    // the block reaches and up to a zero byte; empty when the block is not one.
+    std::string_view stateTextOf (const void* data, int sizeInBytes)
     {
-        for (auto child : state)
+        if (data == nullptr || sizeInBytes <= 8 || std::memcmp (data, "VC2!", 4) != 0)
+            return {};
+
+        const auto* bytes = static_cast<const char*> (data);
+        const auto length = static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+        if (length <= 0)
+            return {};
+
+        const std::string_view counted (bytes + 8, (size_t) std::min (length, sizeInBytes - 8));
+        return counted.substr (0, counted.find ('\0'));
+    }
+
+    // What a restored value text gives its parameter: the legal value nearest to
+    // the number, an infinity counting as the nearer end of the range; a missing
+    // value or a NaN gives the default, as the framework does for a missing one.
+    float restoredValue (const juce::RangedAudioParameter& parameter, const juce::XmlElement* param)
+    {
+        const auto defaultValue = parameter.convertFrom0to1 (parameter.getDefaultValue());
+
+        if (param == nullptr || ! param->hasAttribute (valueProperty.toString()))
+            return defaultValue;
+
+        auto value = static_cast<float> (NumberText::readLeadingNumber (param->getStringAttribute (valueProperty.toString())));
+
+        if (std::isnan (value))
+            return defaultValue;
+
+        if (std::isinf (value))
+            value = value > 0 ? parameter.getNormalisableRange().end : parameter.getNormalisableRange().start;
+
+        return parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
+    }
+
+    // The state a restore puts in place: only what the processor itself saves, a
+    // "PARAM" child with "id" and a legal "value" for every parameter, in the
+    // current state's order, and "presetIndex" when the text gives an int. The
+    // last "PARAM" child named after a parameter decides its value.
+    juce::ValueTree createRestoredState (const juce::XmlElement& xml, juce::AudioProcessorValueTreeState& parameters)
+    {
+        juce::ValueTree restored (stateType);
+
+        if (xml.hasAttribute (presetIndexProperty.toString()))
         {
-            if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
-                continue;
+            const auto index = NumberText::readLeadingNumber (xml.getStringAttribute (presetIndexProperty.toString()));
 
-            const auto value = static_cast<double> (child.getProperty (valueProperty));
-
-            if (std::isfinite (value))
-                continue;
-
-            auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
-
-            if (std::isnan (value) || parameter == nullptr)
-                child.removeProperty (valueProperty, nullptr);
-            else
-                child.setProperty (valueProperty, value > 0 ? parameter->getNormalisableRange().end
-                                                            : parameter->getNormalisableRange().start, nullptr);
+            if (index > (double) std::numeric_limits<int>::min() - 1.0 && index < (double) std::numeric_limits<int>::max() + 1.0)
+                restored.setProperty (presetIndexProperty, static_cast<int> (index), nullptr);
         }
+
+        std::map<juce::String, const juce::XmlElement*> paramsById;
+
+        for (const auto* child : xml.getChildIterator())
+        {
+            if (child->getTagName() != paramType.toString())
+                continue;
+
+            const auto id = child->getStringAttribute (idProperty.toString());
+
+            if (parameters.getParameter (id) != nullptr)
+                paramsById[id] = child;
+        }
+
+        // A copy, since the parameter state may be writing its tree on another thread.
+        for (const auto& current : parameters.copyState())
+        {
+            const auto id = current.getProperty (idProperty).toString();
+            const auto* parameter = parameters.getParameter (id);
+
+            if (! current.hasType (paramType) || parameter == nullptr)
+                continue;
+
+            const auto found = paramsById.find (id);
+            juce::ValueTree param (paramType);
+            param.setProperty (idProperty, id, nullptr);
+            param.setProperty (valueProperty, (double) restoredValue (*parameter, found != paramsById.end() ? found->second : nullptr), nullptr);
+            restored.appendChild (param, nullptr);
+        }
+
+        return restored;
     }
 }
 
@@ -104,19 +172,14 @@ void QLRuvelloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QLRuvelloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0
-        || ! ParameterXmlGuard::isSafeToParse (static_cast<const char*> (data), static_cast<size_t> (sizeInBytes)))
+    const auto text = stateTextOf (data, sizeInBytes);
+    const auto xml = UntrustedXmlParser::parse (text.data(), text.size());
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
     const juce::ScopedLock lock (stateLock);
-
-    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
-        return;
-
-    auto state = juce::ValueTree::fromXml (*xml);
-    removeNonFiniteValues (state, valueTreeState);
-    valueTreeState.replaceState (state);
+    valueTreeState.replaceState (createRestoredState (*xml, valueTreeState));
 }
 
 bool QLRuvelloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

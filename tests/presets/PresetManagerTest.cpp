@@ -8,7 +8,12 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <set>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -416,7 +421,7 @@ TEST_F (PresetManagerTest, LoadTakesOnlyPresetFilesWithTheRightRoot)
         const auto file = files.getChildFile (c.fileName);
         file.replaceWithData (c.content.getData(), c.content.getSize());
 
-        manager.loadPresetFile (file);
+        EXPECT_EQ (manager.loadPresetFile (file), c.applies) << c.fileName;
 
         if (c.applies)
         {
@@ -435,7 +440,7 @@ TEST_F (PresetManagerTest, LoadTakesOnlyPresetFilesWithTheRightRoot)
     }
 
     manager.loadFactoryPreset (4);
-    manager.loadPresetFile (files.getChildFile ("absent.rvpr"));
+    EXPECT_FALSE (manager.loadPresetFile (files.getChildFile ("absent.rvpr")));
     EXPECT_EQ (manager.currentPresetIndex, 4);
 }
 
@@ -757,4 +762,122 @@ TEST_F (PresetManagerTest, EveryTruncationOfASavedPresetAppliesAllOrNothing)
     // Only cuts inside the end tag or after it can still be read.
     EXPECT_GE (applied, 1);
     EXPECT_LE (applied, (int) juce::String ("</PARAMETERS>\r\n").length());
+}
+
+// Preset files that a fuzzing campaign found harmful in the framework's reader,
+// each named after what it did: now refused whole, or read as they stand.
+TEST_F (PresetManagerTest, HostilePresetFilesAreRefusedOrReadAsTheyStand)
+{
+    auto repeated = [] (const std::string& text, size_t times)
+    {
+        std::string out;
+
+        for (size_t i = 0; i < times; ++i)
+            out += text;
+
+        return out;
+    };
+
+    std::string distinctAttributes;
+
+    for (int i = 0; distinctAttributes.size() < (1 << 20) - 100; ++i)
+        distinctAttributes += " a" + std::to_string (i) + "=\"1\"";
+
+    using Values = std::map<juce::String, float>;
+
+    struct Case
+    {
+        const char* fault;
+        std::string content;
+        bool applies;
+        Values values; // when applied; everything else keeps its value
+    };
+
+    const Case cases[] = {
+        { "processing instruction then text hung the reader", "<PARAMETERS><?a?>b</PARAMETERS>", true, {} },
+        { "cut-off character reference read past the end", "<P>&#x", false, {} },
+        { "lone byte-order mark read past the end", "\xef\xbb\xbf", false, {} },
+        { "trailing invalid UTF-8 lead byte read past the end", "<PARAMETERS depth=\"10\"/>\xc3", false, {} },
+        { "child other than PARAM carried a NaN", "<PARAMETERS><X id=\"mix\" value=\"nan\"/></PARAMETERS>", true, {} },
+        { "1 MiB of one repeated attribute took quadratic time", "<PARAMETERS" + repeated (" depth=\"1\"", 104000) + "/>", false, {} },
+        { "1 MiB of distinct attributes took quadratic time", "<PARAMETERS" + distinctAttributes + "/>", false, {} },
+        { "repeated attribute took one value of two", "<PARAMETERS><PARAM id=\"depth\" value=\"10\" value=\"20\"/></PARAMETERS>", false, {} },
+        { "long exponent overflowed the number reader",
+          "<PARAMETERS depth=\"1e99999999999\" shape=\"-1e99999999999\"><PARAM id=\"mix\" value=\"1e-99999999999\"/></PARAMETERS>",
+          true, { { "depth", 100.0f }, { "shape", 0.0f }, { "mix", 0.0f } } },
+        { "largest accepted file", "<PARAMETERS depth=\"10\" pad=\"" + std::string ((1 << 20) - 31, ' ') + "\"/>", true, { { "depth", 10.0f } } },
+        { "one byte over the limit", "<PARAMETERS depth=\"10\" pad=\"" + std::string ((1 << 20) - 30, ' ') + "\"/>", false, {} },
+    };
+
+    ASSERT_EQ (cases[9].content.size(), (size_t) 1 << 20);
+    PresetManager manager (processor);
+
+    for (const auto& c : cases)
+    {
+        manager.loadFactoryPreset (7);
+        const auto before = allValues();
+        const auto file = files.getChildFile ("Hostile.rvpr");
+        file.replaceWithData (c.content.data(), c.content.size());
+
+        EXPECT_EQ (manager.loadPresetFile (file), c.applies) << c.fault;
+
+        for (auto* p : processor.getParameters())
+        {
+            const auto& id = dynamic_cast<juce::RangedAudioParameter*> (p)->getParameterID();
+            const auto index = (size_t) p->getParameterIndex();
+            EXPECT_TRUE (std::isfinite (value (id))) << c.fault << ": " << id;
+
+            if (c.values.count (id) != 0)
+            {
+                EXPECT_EQ (value (id), c.values.at (id)) << c.fault << ": " << id;
+            }
+            else
+            {
+                EXPECT_EQ (allValues()[index], before[index]) << c.fault << ": " << id;
+            }
+        }
+
+        EXPECT_EQ (manager.currentPresetIndex, c.applies ? -1 : 7) << c.fault;
+    }
+}
+
+// A FIFO blocked the load for ever; a link to /dev/zero reported size 0 and was
+// read without end. Only a regular file is read, through a link too.
+TEST_F (PresetManagerTest, OnlyRegularFilesAreRead)
+{
+    const auto preset = writeFile ("Real.rvpr", "<PARAMETERS depth=\"10\"/>");
+    const auto fifo = files.getChildFile ("fifo.rvpr");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (files.getChildFile ("zero.rvpr"), false));
+    ASSERT_TRUE (preset.createSymbolicLink (files.getChildFile ("link.rvpr"), false));
+    ASSERT_TRUE (files.getChildFile ("folder.rvpr").createDirectory());
+
+    struct Case
+    {
+        const char* fileName;
+        bool applies;
+    };
+
+    const Case cases[] = {
+        { "fifo.rvpr", false },
+        { "zero.rvpr", false },
+        { "folder.rvpr", false },
+        { "link.rvpr", true },
+    };
+
+    PresetManager manager (processor);
+
+    for (const auto& c : cases)
+    {
+        manager.loadFactoryPreset (7);
+        const auto before = allValues();
+
+        EXPECT_EQ (manager.loadPresetFile (files.getChildFile (c.fileName)), c.applies) << c.fileName;
+        EXPECT_EQ (value (ParameterIds::depth) == 10.0f, c.applies) << c.fileName;
+
+        if (! c.applies)
+        {
+            EXPECT_EQ (allValues(), before) << c.fileName;
+        }
+    }
 }

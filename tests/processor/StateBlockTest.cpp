@@ -4,22 +4,89 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 
 namespace
 {
-    juce::MemoryBlock blockFor (const juce::String& xmlText, int lengthWord)
+    // Bytes as given, so that text which is not valid UTF-8 can be tried too.
+    juce::MemoryBlock blockFor (const std::string& xmlText, int lengthWord)
     {
         juce::MemoryOutputStream out;
         out.write ("VC2!", 4);
         out.writeInt (lengthWord);
-        out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+        out.write (xmlText.data(), xmlText.size());
         out.writeByte (0);
         return out.getMemoryBlock();
     }
 
+    juce::MemoryBlock blockFor (const std::string& xmlText)
+    {
+        return blockFor (xmlText, (int) xmlText.size());
+    }
+
+    juce::MemoryBlock blockFor (const char* xmlText, int lengthWord)
+    {
+        return blockFor (std::string (xmlText), lengthWord);
+    }
+
+    juce::MemoryBlock blockFor (const char* xmlText)
+    {
+        return blockFor (std::string (xmlText));
+    }
+
     juce::MemoryBlock blockFor (const juce::String& xmlText)
     {
-        return blockFor (xmlText, (int) xmlText.getNumBytesAsUTF8());
+        return blockFor (xmlText.toStdString());
+    }
+
+    juce::MemoryBlock savedState (QLRuvelloAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    // The next save holds what the processor knows and nothing else, and it comes
+    // back byte for byte through another instance.
+    void expectCleanSave (QLRuvelloAudioProcessor& processor, const juce::String& what)
+    {
+        const auto block = savedState (processor);
+        const auto xml = juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9));
+        ASSERT_NE (xml, nullptr) << what;
+
+        for (int i = 0; i < xml->getNumAttributes(); ++i)
+            EXPECT_EQ (xml->getAttributeName (i), "presetIndex") << what;
+
+        std::set<juce::String> ids;
+
+        for (const auto* child : xml->getChildIterator())
+        {
+            EXPECT_EQ (child->getTagName(), "PARAM") << what;
+            EXPECT_EQ (child->getNumAttributes(), 2) << what;
+            EXPECT_TRUE (child->hasAttribute ("value")) << what;
+            ids.insert (child->getStringAttribute ("id"));
+        }
+
+        EXPECT_EQ (xml->getNumChildElements(), 38) << what;
+        EXPECT_EQ (ids.size(), 38u) << what;
+
+        QLRuvelloAudioProcessor reopened;
+        reopened.setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (savedState (reopened), block) << what;
+    }
+
+    void expectEveryValueFiniteAndInRange (QLRuvelloAudioProcessor& processor, const juce::String& what)
+    {
+        for (auto* p : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            const auto value = processor.valueTreeState.getRawParameterValue (ranged->getParameterID())->load();
+            EXPECT_TRUE (std::isfinite (value)) << what << ": " << ranged->getParameterID();
+            EXPECT_GE (value, ranged->getNormalisableRange().start) << what << ": " << ranged->getParameterID();
+            EXPECT_LE (value, ranged->getNormalisableRange().end) << what << ": " << ranged->getParameterID();
+        }
     }
 
     float plainValue (QLRuvelloAudioProcessor& processor, const juce::String& id)
@@ -230,4 +297,111 @@ TEST (StateBlock, DeeplyNestedOrDocumentTypeBlocksAreRefused)
         processor.setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_EQ (allValues (processor), before);
     }
+}
+
+// Inputs that a fuzzing campaign found harmful in the framework's reader and in
+// the restore built on it, each named after what it did. Every one is now either
+// refused whole or restored to a state whose next save is clean.
+TEST (StateBlock, HostileBlocksAreRefusedOrRestoredClean)
+{
+    auto repeated = [] (const std::string& text, size_t times)
+    {
+        std::string out;
+
+        for (size_t i = 0; i < times; ++i)
+            out += text;
+
+        return out;
+    };
+
+    auto unknownAttributes = [] (int count, int valueLength)
+    {
+        std::string out;
+
+        for (int i = 0; i < count; ++i)
+            out += " unknown" + std::to_string (i) + "=\"" + std::string ((size_t) valueLength, 'x') + "\"";
+
+        return out;
+    };
+
+    const std::string depthTen = "<PARAMETERS><PARAM id=\"depth\" value=\"10\"/></PARAMETERS>";
+
+    auto followedByOtherBytes = [&]
+    {
+        auto block = blockFor (depthTen);
+        block.append ("<<<<!DOCTYPE x [<!ENTITY a \"&a;\">]>", 35);
+        return block;
+    };
+
+    using Values = std::map<juce::String, float>;
+
+    struct Case
+    {
+        const char* fault;
+        juce::MemoryBlock block;
+        bool restored;
+        Values values; // when restored; every other parameter takes its default
+    };
+
+    const Case cases[] = {
+        { "processing instruction then text hung the reader", blockFor ("<PARAMETERS><?a?>b</PARAMETERS>"), true, {} },
+        { "cut-off character reference read past the end", blockFor ("<PARAMETERS depth=\"&#x"), false, {} },
+        { "trailing invalid UTF-8 lead byte read past the end", blockFor (depthTen + "\xc3"), false, {} },
+        { "invalid UTF-8 lead byte in a value read past the end", blockFor ("<PARAMETERS><PARAM id=\"depth\" value=\"1\xf8\"/></PARAMETERS>"), false, {} },
+        { "lone byte-order mark read past the end", blockFor ("\xef\xbb\xbf"), false, {} },
+        { "child other than PARAM carried a NaN", blockFor ("<PARAMETERS><X id=\"mix\" value=\"nan\"/><X id=\"depth\" value=\"10\"/></PARAMETERS>"), true, {} },
+        { "1 MiB of unknown root attributes stalled every later save", blockFor ("<PARAMETERS" + unknownAttributes (1 << 16, 8) + "/>"), false, {} },
+        { "unknown root attributes were carried into the next save",
+          blockFor ("<PARAMETERS presetIndex=\"3\"" + unknownAttributes (500, 1000) + "><PARAM id=\"depth\" value=\"10\"/><UNKNOWN/></PARAMETERS>"),
+          true, { { "depth", 10.0f } } },
+        { "1 MiB of one repeated attribute took quadratic time", blockFor ("<PARAMETERS" + repeated (" depth=\"1\"", 1 << 17) + "/>"), false, {} },
+        { "repeated attribute restored one value and saved another", blockFor ("<PARAMETERS><PARAM id=\"depth\" value=\"10\" value=\"20\"/></PARAMETERS>"), false, {} },
+        { "partial state saved PARAMs without a value", blockFor ("<PARAMETERS><PARAM id=\"mix\" value=\"37\"/></PARAMETERS>"), true, { { "mix", 37.0f } } },
+        { "bytes beyond the counted text refused a valid state", followedByOtherBytes(), true, { { "depth", 10.0f } } },
+        { "long exponent overflowed the number reader",
+          blockFor ("<PARAMETERS presetIndex=\"1e99999999999\"><PARAM id=\"depth\" value=\"1e99999999999\"/>"
+                    "<PARAM id=\"shape\" value=\"-1e99999999999\"/><PARAM id=\"offset\" value=\"1e-99999999999\"/></PARAMETERS>"),
+          true, { { "depth", 100.0f }, { "shape", 0.0f }, { "offset", 0.0f } } },
+        { "values off the grid and out of range were saved as given",
+          blockFor ("<PARAMETERS><PARAM id=\"loPassFreq\" value=\"7417.3\"/><PARAM id=\"mode\" value=\"7\"/>"
+                    "<PARAM id=\"depth\" value=\"5\"/><PARAM id=\"depth\" value=\"six\"/></PARAMETERS>"),
+          true, { { "loPassFreq", 7417.0f }, { "mode", 2.0f }, { "depth", 0.0f } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        QLRuvelloAudioProcessor processor;
+        setEveryParameterOffDefault (processor);
+        const auto before = allValues (processor);
+
+        processor.setStateInformation (c.block.getData(), (int) c.block.getSize());
+        expectEveryValueFiniteAndInRange (processor, c.fault);
+
+        if (! c.restored)
+        {
+            EXPECT_EQ (allValues (processor), before) << c.fault;
+            continue;
+        }
+
+        for (auto* p : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+            const auto id = ranged->getParameterID();
+            const auto expected = c.values.count (id) != 0 ? c.values.at (id) : ranged->convertFrom0to1 (ranged->getDefaultValue());
+            EXPECT_EQ (plainValue (processor, id), expected) << c.fault << ": " << id;
+        }
+
+        expectCleanSave (processor, c.fault);
+    }
+}
+
+TEST (StateBlock, SaveRestoreSaveGivesTheSameBytes)
+{
+    QLRuvelloAudioProcessor fresh;
+    expectCleanSave (fresh, "defaults");
+
+    QLRuvelloAudioProcessor changed;
+    setEveryParameterOffDefault (changed);
+    changed.valueTreeState.state.setProperty ("presetIndex", 42, nullptr);
+    expectCleanSave (changed, "every parameter off its default");
 }
