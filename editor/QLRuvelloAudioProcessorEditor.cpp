@@ -1,6 +1,7 @@
 #include "editor/QLRuvelloAudioProcessorEditor.h"
 
 #include "embedded/EmbeddedResources.h"
+#include "processor/NumberText.h"
 #include "processor/ParameterIds.h"
 #include "processor/ParameterTexts.h"
 
@@ -68,7 +69,7 @@ namespace
         if (! (juce::CharacterFunctions::isDigit (*start) || *start == '.'))
             return 0.0f;
 
-        return (float) number.getDoubleValue() * multiplier;
+        return (float) NumberText::readLeadingNumber (number) * multiplier;
     }
 
     // The read-outs that show an entry of a list rather than a number.

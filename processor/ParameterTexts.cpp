@@ -1,5 +1,9 @@
 #include "processor/ParameterTexts.h"
 
+#include "processor/NumberText.h"
+
+#include <cmath>
+
 const juce::StringArray noteValueNames {
     "1/64 T", "1/64", "1/64 D", "1/32 T", "1/32", "1/32 D", "1/16 T", "1/16", "1/16 D", "1/8 T",
     "1/8", "1/8 D", "1/4 T", "1/4", "1/4 D", "1/2 T", "1/2", "1/2 D", "1 BAR", "2 BARS"
@@ -29,6 +33,9 @@ namespace ParameterTexts
 
     float textToNumber (const juce::String& text)
     {
-        return text.getFloatValue();
+        // A host's text may be anything: "nan" is no number, and an exponent of any
+        // length reads as an infinity or 0, which the range then limits.
+        const auto number = NumberText::readLeadingNumber (text);
+        return std::isnan (number) ? 0.0f : static_cast<float> (number);
     }
 }

@@ -196,6 +196,7 @@ TEST_F (EditorTest, TypedReadoutsSetTheirParametersAndShowTheParametersText)
         { "hiPassFreq", "250 Hz", 250.0f, "250 Hz" },
         { "loPassFreq", "abc", 20.0f, "20 Hz" },       // no number: 0, clamped to the range
         { "input", "99 dB", 24.0f, "24.00 dB" },       // beyond the range: its nearer end
+        { "mix", "1e99999999999 %", 100.0f, "100.0 %" }, // an exponent beyond any number
         // The list-valued read-outs take their own texts, letter case and blanks aside,
         // and read any other text as a number (an index into the list).
         { "refreshBPM", "1/4", 13.0f, "1/4" },

@@ -204,6 +204,8 @@ TEST (ParameterTexts, TextToValue)
         { "mode", "Tape Stop", 1 }, { "mode", "tape stop", 0 }, { "mode", "Tape Start", 2 },
         { "mix", "12.50 %", 12.5f }, { "input", "-3.00 dB", -3 }, { "output", "0 dB", 0 },
         { "offset", "letters", 0 }, { "offset", "-50.00 %", -50 },
+        // A host's text that the framework's reader took as NaN or overflowed on.
+        { "mix", "nan", 0 }, { "output", "NaN dB", 0 }, { "mix", "1e99999999999", 100 }, { "input", "-inf dB", -24 },
     };
 
     for (const auto& c : cases)
