@@ -247,29 +247,6 @@ namespace
         return run;
     }
 
-    struct WrittenAudio
-    {
-        juce::AudioBuffer<float> samples;
-        juce::String formatName;
-        unsigned int bitsPerSample = 0;
-        bool floatSamples = false;
-    };
-
-    std::optional<WrittenAudio> readWritten (const juce::File& file)
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-        if (reader == nullptr)
-            return std::nullopt;
-
-        WrittenAudio audio { juce::AudioBuffer<float> ((int) reader->numChannels, (int) reader->lengthInSamples),
-                             reader->getFormatName(), reader->bitsPerSample, reader->usesFloatingPointData };
-        reader->read (&audio.samples, 0, audio.samples.getNumSamples(), 0, true, true);
-        return audio;
-    }
-
     // A canonical 44-byte header of a 24-bit stereo WAV that promises the frames.
     juce::MemoryBlock wavHeader (juce::uint32 framesPromised)
     {
@@ -457,7 +434,7 @@ TEST (Renderer, EachRiskyCommandLineLosesNothingAndSaysWhatHappened)
 
         if (row.leaves != nullptr)
         {
-            const auto written = readWritten (dir.getChildFile (row.leaves));
+            const auto written = TestSignals::readFile (dir.getChildFile (row.leaves));
             ASSERT_TRUE (written.has_value());
 
             if (row.format != nullptr)
@@ -478,7 +455,7 @@ TEST (Renderer, EachRiskyCommandLineLosesNothingAndSaysWhatHappened)
             {
                 const auto referenceRun = runRenderer (dir, row.sameAudioAs);
                 ASSERT_EQ (referenceRun.exitCode, 0) << referenceRun.err;
-                const auto reference = readWritten (dir.getChildFile ("reference.wav"));
+                const auto reference = TestSignals::readFile (dir.getChildFile ("reference.wav"));
                 ASSERT_TRUE (reference.has_value());
                 ASSERT_EQ (written->samples.getNumSamples(), reference->samples.getNumSamples());
                 EXPECT_EQ (TestSignals::maxDifference (written->samples, reference->samples), 0.0f);

@@ -93,7 +93,7 @@ namespace TestSignals
 
         FileAudio audio { juce::AudioBuffer<float> (static_cast<int> (reader->numChannels),
                                                     static_cast<int> (reader->lengthInSamples)),
-                          reader->sampleRate, reader->bitsPerSample };
+                          reader->sampleRate, reader->bitsPerSample, reader->getFormatName(), reader->usesFloatingPointData };
         reader->read (&audio.samples, 0, audio.samples.getNumSamples(), 0, true, true);
         return audio;
     }

@@ -31,6 +31,8 @@ namespace TestSignals
         juce::AudioBuffer<float> samples;
         double sampleRate;
         unsigned int bitsPerSample;
+        juce::String formatName;
+        bool floatSamples;
     };
 
     std::optional<FileAudio> readFile (const juce::File& file);
