@@ -72,18 +72,6 @@ namespace
         return (float) NumberText::readLeadingNumber (number) * multiplier;
     }
 
-    // The read-outs that show an entry of a list rather than a number.
-    const juce::StringArray* listTextsOf (const juce::String& paramID)
-    {
-        if (paramID == ParameterIds::speedBPM || paramID == ParameterIds::refreshBPM)
-            return &noteValueNames;
-
-        if (paramID == ParameterIds::mode)
-            return &modeNames;
-
-        return nullptr;
-    }
-
     // Index of the entry whose text matches, letter case and blanks aside; -1 for none.
     int findListEntry (const juce::StringArray& texts, const juce::String& typed)
     {
@@ -111,7 +99,7 @@ namespace
     // any text that names no entry is read as a number, as everywhere else.
     float valueOfTypedText (const juce::String& text, const juce::String& paramID)
     {
-        if (const auto* texts = listTextsOf (paramID))
+        if (const auto* texts = ParameterTexts::listTextsOf (paramID))
         {
             const auto index = findListEntry (*texts, text);
 

@@ -1,7 +1,6 @@
 #include "host/ParameterChoices.h"
 
 #include "host/RenderOptions.h"
-#include "processor/ParameterIds.h"
 #include "processor/ParameterTexts.h"
 
 #include <cmath>
@@ -10,11 +9,8 @@ namespace ParameterChoices
 {
     juce::StringArray valueTexts (const juce::String& id, const juce::AudioProcessorParameter& parameter)
     {
-        if (id == ParameterIds::speedBPM || id == ParameterIds::refreshBPM)
-            return noteValueNames;
-
-        if (id == ParameterIds::mode)
-            return modeNames;
+        if (const auto* texts = ParameterTexts::listTextsOf (id))
+            return *texts;
 
         if (parameter.isBoolean())
             return { parameter.getText (0.0f, 64), parameter.getText (1.0f, 64) };

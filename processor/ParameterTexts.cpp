@@ -1,6 +1,7 @@
 #include "processor/ParameterTexts.h"
 
 #include "processor/NumberText.h"
+#include "processor/ParameterIds.h"
 
 #include <cmath>
 
@@ -37,5 +38,16 @@ namespace ParameterTexts
         // length reads as an infinity or 0, which the range then limits.
         const auto number = NumberText::readLeadingNumber (text);
         return std::isnan (number) ? 0.0f : static_cast<float> (number);
+    }
+
+    const juce::StringArray* listTextsOf (const juce::String& parameterId)
+    {
+        if (parameterId == ParameterIds::speedBPM || parameterId == ParameterIds::refreshBPM)
+            return &noteValueNames;
+
+        if (parameterId == ParameterIds::mode)
+            return &modeNames;
+
+        return nullptr;
     }
 }

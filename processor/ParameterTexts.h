@@ -19,4 +19,8 @@ namespace ParameterTexts
 
     // The number the text begins with, 0 when it begins with none.
     float textToNumber (const juce::String& text);
+
+    // The entries that the parameter's value indexes: the note values for the two
+    // note parameters, the mode names for "mode"; null for any other parameter.
+    const juce::StringArray* listTextsOf (const juce::String& parameterId);
 }
