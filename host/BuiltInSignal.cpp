@@ -21,17 +21,21 @@ namespace
     }
 }
 
-juce::AudioBuffer<float> BuiltInSignal::make (double seconds, double beatsPerMinute)
+BuiltInSignal::BuiltInSignal (double seconds, double beatsPerMinute)
+    : length (static_cast<juce::int64> (seconds * sampleRate)),
+      beatLength (60.0 / beatsPerMinute)
 {
-    const auto numSamples = static_cast<int> (seconds * sampleRate);
-    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+}
 
-    const auto beatLength = 60.0 / beatsPerMinute;
+int BuiltInSignal::read (juce::AudioBuffer<float>& block, int numFrames)
+{
+    const auto numSamples = static_cast<int> (juce::jmin (static_cast<juce::int64> (numFrames), length - position));
     const auto barLength = beatLength * beatsPerBar;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int n = 0; n < numSamples; ++n)
     {
-        const auto t = i / sampleRate;
+        const auto i = position + n;
+        const auto t = static_cast<double> (i) / sampleRate;
         const auto bar = static_cast<int> (t / barLength);
         const auto inBar = t - bar * barLength;
         const auto& chord = progression[bar % 4];
@@ -56,10 +60,11 @@ juce::AudioBuffer<float> BuiltInSignal::make (double seconds, double beatsPerMin
                          * std::sin (twoPi * (downbeat ? 2000.0 : 1500.0) * inBeat);
 
         // Fades at both ends keep the file itself free of clicks.
-        const auto ends = envelope (t, numSamples / sampleRate, 0.005, 0.02);
-        buffer.setSample (0, i, static_cast<float> ((left + click) * ends));
-        buffer.setSample (1, i, static_cast<float> ((right + click) * ends));
+        const auto ends = envelope (t, static_cast<double> (length) / sampleRate, 0.005, 0.02);
+        block.setSample (0, n, static_cast<float> ((left + click) * ends));
+        block.setSample (1, n, static_cast<float> ((right + click) * ends));
     }
 
-    return buffer;
+    position += numSamples;
+    return numSamples;
 }

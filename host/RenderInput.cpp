@@ -1,67 +1,221 @@
 #include "host/RenderInput.h"
 
-#include <limits>
+#include "host/SampleCodes.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* const RenderInput::formatsRead = "WAV, AIFF or FLAC";
+const juce::String RenderInput::notFound = "not found";
 
 namespace
 {
-    // The frames the file really holds. A streaming reader pads whatever its
-    // header promises beyond the end of the file with silence; a memory-mapped
-    // reader maps only what is there, so where the format has one it tells.
-    juce::int64 framesHeld (juce::AudioFormatManager& formats, const juce::File& file,
-                            const juce::AudioFormatReader& reader,
-                            std::unique_ptr<juce::MemoryMappedAudioFormatReader>& mapped)
+    bool isFormatRead (int format) noexcept
     {
-        for (auto* format : formats)
+        switch (format & SF_FORMAT_TYPEMASK)
         {
-            if (format->getFormatName() != reader.getFormatName())
-                continue;
+            case SF_FORMAT_WAV:
+            case SF_FORMAT_WAVEX:
+            case SF_FORMAT_RF64:
+            case SF_FORMAT_AIFF:
+            case SF_FORMAT_FLAC:
+                return true;
+            default:
+                return false;
+        }
+    }
 
-            mapped.reset (format->createMemoryMappedReader (file));
+    juce::String formatName (int format)
+    {
+        SF_FORMAT_INFO info {};
+        info.format = format & SF_FORMAT_TYPEMASK;
 
-            if (mapped == nullptr)
-                break;
+        if (sf_command (nullptr, SFC_GET_FORMAT_INFO, &info, sizeof (info)) == 0 && info.name != nullptr)
+            return info.name;
 
-            // Nothing to map, not even one frame, fails the mapping.
-            return mapped->mapEntireFile() ? mapped->getMappedSection().getEnd() : 0;
+        return "unknown";
+    }
+
+    // Bytes per sample where a frame's size is fixed; 0 where it is not.
+    int bytesPerSample (int format) noexcept
+    {
+        switch (format & SF_FORMAT_SUBMASK)
+        {
+            case SF_FORMAT_PCM_S8: case SF_FORMAT_PCM_U8: case SF_FORMAT_ULAW: case SF_FORMAT_ALAW: return 1;
+            case SF_FORMAT_PCM_16: return 2;
+            case SF_FORMAT_PCM_24: return 3;
+            case SF_FORMAT_PCM_32: case SF_FORMAT_FLOAT: return 4;
+            case SF_FORMAT_DOUBLE: return 8;
+            default: return 0;
+        }
+    }
+
+    // The size a chunk's header gives it, or nothing.
+    std::optional<juce::int64> claimedChunkSize (SNDFILE* file, const char* id)
+    {
+        SF_CHUNK_INFO wanted {};
+        std::strncpy (wanted.id, id, sizeof (wanted.id) - 1);
+        wanted.id_size = (unsigned) std::strlen (id);
+
+        if (auto* chunk = sf_get_chunk_iterator (file, &wanted))
+        {
+            SF_CHUNK_INFO found {};
+
+            if (sf_get_chunk_size (chunk, &found) == SF_ERR_NO_ERROR)
+                return static_cast<juce::int64> (found.datalen);
         }
 
-        return reader.lengthInSamples;
+        return std::nullopt;
+    }
+
+    // libsndfile counts the frames of a WAV or AIFF file from what the file
+    // holds; what its header promised stays in the size of the chunk of audio.
+    juce::int64 headerFrames (SNDFILE* file, const SF_INFO& info)
+    {
+        const auto frameBytes = static_cast<juce::int64> (bytesPerSample (info.format)) * info.channels;
+        std::optional<juce::int64> audioBytes;
+
+        switch (info.format & SF_FORMAT_TYPEMASK)
+        {
+            case SF_FORMAT_WAV:
+            case SF_FORMAT_WAVEX:
+                audioBytes = claimedChunkSize (file, "data");
+                break;
+            case SF_FORMAT_AIFF:
+                // Behind an offset and a block size.
+                if (const auto size = claimedChunkSize (file, "SSND"); size && *size >= 8)
+                    audioBytes = *size - 8;
+                break;
+            default:
+                break;
+        }
+
+        if (audioBytes && frameBytes > 0)
+            return std::max<juce::int64> (info.frames, *audioBytes / frameBytes);
+
+        return info.frames;
+    }
+
+    juce::String fileKind (mode_t mode)
+    {
+        if (S_ISDIR (mode))
+            return "it is a folder";
+
+        if (S_ISFIFO (mode))
+            return "it is a FIFO, not a file";
+
+        if (S_ISSOCK (mode))
+            return "it is a socket, not a file";
+
+        return "it is a device, not a file";
     }
 }
 
-std::optional<juce::String> RenderInput::read (const juce::File& file, RenderInput& input)
+void RenderInput::Closer::operator() (sf_private_tag* file) const noexcept
 {
-    if (file.isDirectory())
-        return juce::String ("it is a folder");
+    sf_close (file);
+}
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+RenderInput::RenderInput() = default;
 
-    if (reader == nullptr)
-        return juce::String ("not a WAV, AIFF or FLAC file, or damaged");
+RenderInput::~RenderInput()
+{
+    sndfile.reset();
 
-    if (reader->sampleRate <= 0.0)
-        return juce::String ("it has no sample rate");
+    if (descriptor >= 0)
+        ::close (descriptor);
+}
 
-    std::unique_ptr<juce::MemoryMappedAudioFormatReader> mapped;
-    const auto numFrames = juce::jmin (framesHeld (formats, file, *reader, mapped), reader->lengthInSamples);
+std::optional<juce::String> RenderInput::open (const juce::File& file, int maxBlockFrames)
+{
+    jassert (descriptor < 0 && maxBlockFrames > 0);
 
-    if (numFrames <= 0)
-        return juce::String ("it holds no audio");
+    // Opening without blocking lets a FIFO open at once; the kind is then
+    // checked on what was opened, so nothing can be swapped in between.
+    descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 
-    if (numFrames > std::numeric_limits<int>::max())
-        return juce::String ("it is too long");
+    if (descriptor < 0)
+        return errno == ENOENT ? notFound : juce::String (std::strerror (errno));
 
-    auto& source = mapped != nullptr ? static_cast<juce::AudioFormatReader&> (*mapped) : *reader;
-    const auto numChannels = static_cast<int> (reader->numChannels);
-    input.samples.setSize (numChannels, static_cast<int> (numFrames));
-    input.sampleRate = reader->sampleRate;
-    input.floatSamples = reader->usesFloatingPointData;
-    input.framesPromised = reader->lengthInSamples;
+    struct stat status {};
 
-    if (! source.read (&input.samples, 0, input.samples.getNumSamples(), 0, true, true))
-        return juce::String ("reading its audio failed");
+    if (::fstat (descriptor, &status) != 0)
+        return juce::String (std::strerror (errno));
+
+    if (! S_ISREG (status.st_mode))
+        return fileKind (status.st_mode);
+
+    SF_INFO info {};
+    sndfile.reset (sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE));
+
+    if (sndfile == nullptr)
+        return juce::String ("not a ") + formatsRead + " file, or damaged (" + sf_strerror (nullptr) + ")";
+
+    if (! isFormatRead (info.format))
+        return juce::String ("not a ") + formatsRead + " file: its format is " + formatName (info.format);
+
+    if (info.channels != 1 && info.channels != 2)
+        return "the effect takes mono or stereo audio, and the input has " + juce::String (info.channels) + " channels";
+
+    if (info.samplerate < lowestSampleRate || info.samplerate > highestSampleRate)
+        return "its sample rate, " + juce::String (info.samplerate) + " Hz, is outside the "
+             + juce::String (lowestSampleRate) + " to " + juce::String (highestSampleRate) + " Hz that the effect takes";
+
+    numChannels = info.channels;
+    sampleRate = info.samplerate;
+    const auto subformat = info.format & SF_FORMAT_SUBMASK;
+    floatSamples = subformat == SF_FORMAT_FLOAT || subformat == SF_FORMAT_DOUBLE;
+    framesExpected = std::max<sf_count_t> (info.frames, 0);
+    framesPromised = std::max<juce::int64> (headerFrames (sndfile.get(), info), 0);
+
+    const auto blockValues = static_cast<size_t> (maxBlockFrames) * static_cast<size_t> (numChannels);
+
+    if (floatSamples)
+        floats.resize (blockValues);
+    else
+        codes.resize (blockValues);
 
     return std::nullopt;
+}
+
+int RenderInput::read (juce::AudioBuffer<float>& block, int numFrames)
+{
+    jassert (sndfile != nullptr && numFrames * numChannels <= (int) std::max (floats.size(), codes.size()));
+    int got = 0;
+
+    // A reader may hand over fewer frames than asked before its end.
+    while (got < numFrames)
+    {
+        const auto offset = static_cast<size_t> (got * numChannels);
+        const auto wanted = static_cast<sf_count_t> (numFrames - got);
+        const auto count = floatSamples ? sf_readf_float (sndfile.get(), floats.data() + offset, wanted)
+                                        : sf_readf_int (sndfile.get(), codes.data() + offset, wanted);
+
+        if (count <= 0)
+            break;
+
+        got += static_cast<int> (count);
+    }
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* samples = block.getWritePointer (channel);
+
+        if (floatSamples)
+            for (int i = 0; i < got; ++i)
+                samples[i] = floats[(size_t) (i * numChannels + channel)];
+        else
+            for (int i = 0; i < got; ++i)
+                samples[i] = SampleCodes::toFloat (codes[(size_t) (i * numChannels + channel)]);
+    }
+
+    framesRead += got;
+    return got;
 }

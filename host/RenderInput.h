@@ -1,20 +1,55 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "host/RenderSource.h"
 
+#include <juce_core/juce_core.h>
+
+#include <memory>
 #include <optional>
+#include <vector>
 
-// An input file read whole: the frames it really holds, which a cut-short WAV
-// or AIFF has fewer of than its header promises.
-struct RenderInput
+struct sf_private_tag; // libsndfile's SNDFILE
+
+// An audio file that anyone may have made, read through libsndfile block by
+// block. Only a regular file of the formats the renderer names, mono or stereo,
+// at a rate the effect is made for, is opened; the frames rendered are those
+// the reader really delivers, whatever the header promises.
+class RenderInput : public RenderSource
 {
-    juce::AudioBuffer<float> samples;
+public:
+    static constexpr int lowestSampleRate = 8000;
+    static constexpr int highestSampleRate = 384000;
+    static const char* const formatsRead; // for messages
+
+    RenderInput();
+    ~RenderInput() override;
+
+    // What makes the file unusable, or nothing when it is open. A file that is
+    // not there gives notFound.
+    static const juce::String notFound;
+    std::optional<juce::String> open (const juce::File& file, int maxBlockFrames);
+
+    int getNumChannels() const override { return numChannels; }
+    double getSampleRate() const override { return sampleRate; }
+    bool holdsFloatSamples() const override { return floatSamples; }
+    juce::int64 getExpectedFrames() const override { return framesExpected; }
+    int read (juce::AudioBuffer<float>& block, int numFrames) override;
+
+    // How many frames the header promises, and how many have been read so far.
+    juce::int64 getFramesPromised() const noexcept { return framesPromised; }
+    juce::int64 getFramesRead() const noexcept { return framesRead; }
+
+private:
+    struct Closer { void operator() (sf_private_tag*) const noexcept; };
+
+    int descriptor = -1;
+    std::unique_ptr<sf_private_tag, Closer> sndfile;
+    int numChannels = 0;
     double sampleRate = 0.0;
     bool floatSamples = false;
-    juce::int64 framesPromised = 0; // by the file's header
+    juce::int64 framesExpected = 0, framesPromised = 0, framesRead = 0;
+    std::vector<std::int32_t> codes;   // one block, interleaved
+    std::vector<float> floats;
 
-    bool isCutShort() const noexcept { return samples.getNumSamples() < framesPromised; }
-
-    // On failure, what makes the file unusable.
-    static std::optional<juce::String> read (const juce::File& file, RenderInput& input);
+    JUCE_DECLARE_NON_COPYABLE (RenderInput)
 };

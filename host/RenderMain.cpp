@@ -1,4 +1,5 @@
 #include "host/ProgressBar.h"
+#include "host/RenderInterruption.h"
 #include "host/Renderer.h"
 
 #include <juce_events/juce_events.h>
@@ -10,6 +11,8 @@ int main (int argc, char** argv)
 {
     // The processor's parameter state needs JUCE's message manager.
     juce::ScopedJuceInitialiser_GUI juce;
+
+    RenderInterruption::install();
 
     juce::StringArray arguments;
 

@@ -82,6 +82,10 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& argum
 
             if (argument == "-o" || argument == "--output")
             {
+                // The path would lose the slash, and with it what was meant.
+                if (value.endsWithChar ('/'))
+                    return "cannot write '" + value + "': a name that ends in '/' is a folder, not a file";
+
                 options.output = fileFromArgument (value);
                 continue;
             }
@@ -142,7 +146,7 @@ std::optional<juce::String> RenderOptions::parse (const juce::StringArray& argum
 
     const auto rendering = ! (options.showHelp || options.listParameters || options.listPresets);
 
-    if (rendering && RenderOutput::formatForFile (options.output) == nullptr)
+    if (rendering && ! RenderOutput::formatForFile (options.output))
         return "cannot write '" + options.output.getFullPathName() + "': the output's name must end in "
              + RenderOutput::extensionsTaken;
 

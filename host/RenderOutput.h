@@ -1,14 +1,18 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
-// The file a render ends in, in the format its extension names. It is written to
-// a temporary file beside the target that is opened before the render, so that a
-// target that cannot be written is found at once, and it takes the target's place
-// only when complete; on any failure the target stays as it was.
+struct sf_private_tag; // libsndfile's SNDFILE
+
+// The file a render ends in, in the format its extension names, written through
+// libsndfile block by block. It goes to a temporary file beside the target that
+// is opened before the render, so that a target that cannot be written is found
+// at once, and it takes the target's place only when complete; on any failure,
+// or when the render is given up, the target stays as it was.
 class RenderOutput
 {
 public:
@@ -16,34 +20,49 @@ public:
     static constexpr int floatBitsPerSample = 32;
     static const char* const extensionsTaken; // for messages
 
-    // The format for a file's extension; null for one that is not taken.
-    static std::unique_ptr<juce::AudioFormat> formatForFile (const juce::File& file);
+    enum class Format { wav, aiff, flac };
+
+    // The format for a file's extension; nothing for one that is not taken.
+    static std::optional<Format> formatForFile (const juce::File& file);
 
     explicit RenderOutput (const juce::File& target);
+    ~RenderOutput();
 
     // Opens the temporary file and its writer: 32-bit float when the samples
     // are float and the format holds them, else 24-bit. On failure, the reason.
-    std::optional<juce::String> open (double sampleRate, int numChannels, bool floatSamples);
+    std::optional<juce::String> open (double sampleRate, int numChannels, bool floatSamples, int maxBlockFrames);
 
-    // Writes the whole result and moves it into place. On failure, the reason.
-    std::optional<juce::String> write (const juce::AudioBuffer<float>& audio);
+    // Appends frames of a block, from the given one on. On failure, the reason.
+    std::optional<juce::String> write (const juce::AudioBuffer<float>& block, int startFrame, int numFrames);
 
+    // Completes the file and moves it into place. On failure, the reason.
+    std::optional<juce::String> finish();
+
+    const juce::File& getTargetFile() const noexcept { return target; }
+    juce::File getTemporaryFile() const { return temporary.getFile(); }
     int getBitsPerSample() const noexcept { return bitsPerSample; }
     bool holdsFloatSamples() const noexcept { return bitsPerSample == floatBitsPerSample; }
     juce::String getFormatName() const;
+    juce::int64 getNumFramesWritten() const noexcept { return framesWritten; }
     // Samples beyond full scale that an integer format clipped.
     juce::int64 getNumClippedSamples() const noexcept { return numClipped; }
 
 private:
-    juce::String streamError (const juce::String& otherwise) const;
+    struct Closer { void operator() (sf_private_tag*) const noexcept; };
+
+    void close();
 
     juce::File target;
     juce::TemporaryFile temporary;
-    std::unique_ptr<juce::AudioFormat> format;
-    juce::FileOutputStream* stream = nullptr; // owned by the writer
-    std::unique_ptr<juce::AudioFormatWriter> writer; // closed before the temporary file goes
+    std::optional<Format> format;
+    int descriptor = -1;
+    std::unique_ptr<sf_private_tag, Closer> sndfile; // closed before the temporary file goes
+    int numChannels = 0;
     int bitsPerSample = 0;
+    juce::int64 framesWritten = 0;
     juce::int64 numClipped = 0;
+    std::vector<std::int32_t> codes;   // one block, interleaved
+    std::vector<float> floats;
 
     JUCE_DECLARE_NON_COPYABLE (RenderOutput)
 };

@@ -5,12 +5,15 @@
 #include "host/ParameterChoices.h"
 #include "host/ProgressBar.h"
 #include "host/RenderInput.h"
+#include "host/RenderInterruption.h"
 #include "host/RenderOptions.h"
 #include "host/RenderOutput.h"
 #include "presets/PresetManager.h"
 #include "processor/QLRuvelloAudioProcessor.h"
 
+#include <csignal>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -31,7 +34,7 @@ namespace
     std::optional<Failure> checkOutput (const juce::File& output)
     {
         if (output.isDirectory())
-            return Failure { Renderer::fileError, "cannot write " + quoted (output) + ": it is a folder" };
+            return Failure { Renderer::usageError, "cannot write " + quoted (output) + ": it is a folder" };
 
         if (! output.getParentDirectory().isDirectory())
             return Failure { Renderer::fileError, "cannot write " + quoted (output) + ": its folder does not exist" };
@@ -198,55 +201,72 @@ namespace
         }
     }
 
-    // Runs the audio through in blocks and takes the output as many samples
-    // later as the path delays it, feeding silence at the end, so that output
-    // sample i belongs to input sample i.
-    juce::AudioBuffer<float> process (EffectInstance& instance, const juce::AudioBuffer<float>& input,
-                                      int blockSize, ProgressBar* progress)
+    // Runs the source through in blocks, the first of which is already in the
+    // block, and writes the output as many samples later as the path delays it,
+    // feeding silence behind the end, so that output frame i belongs to input
+    // frame i. Only the block is held, whatever the length.
+    std::optional<Failure> process (EffectInstance& instance, RenderSource& source, juce::AudioBuffer<float>& block,
+                                    int framesInBlock, RenderOutput& output, ProgressBar* progress)
     {
-        const auto numChannels = input.getNumChannels();
-        const auto inputLength = input.getNumSamples();
-        juce::AudioBuffer<float> output (numChannels, inputLength);
-        juce::AudioBuffer<float> block (numChannels, blockSize);
-
+        constexpr auto unknown = std::numeric_limits<juce::int64>::max();
+        const auto numChannels = block.getNumChannels();
+        const auto blockSize = block.getNumSamples();
+        auto inputLength = unknown; // known once the source has ended
         juce::int64 produced = 0;
 
-        // The delay is read again after every block: a preparation for a
-        // block longer than the first one may change the latency.
-        while (produced < static_cast<juce::int64> (inputLength) + instance.getPathDelaySamples())
+        for (;;)
         {
-            const auto wanted = static_cast<juce::int64> (inputLength) + instance.getPathDelaySamples() - produced;
-            const auto numSamples = static_cast<int> (juce::jmin (static_cast<juce::int64> (blockSize), wanted));
+            if (framesInBlock < blockSize && inputLength == unknown)
+                inputLength = produced + framesInBlock;
+
+            // The delay is read again after every block: a preparation for a
+            // block longer than the first one may change the latency.
+            const auto delay = instance.getPathDelaySamples();
+
+            if (inputLength != unknown && produced >= inputLength + delay)
+                return std::nullopt;
+
+            const auto numSamples = inputLength == unknown
+                                      ? blockSize
+                                      : static_cast<int> (juce::jmin (static_cast<juce::int64> (blockSize), inputLength + delay - produced));
             juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), numChannels, numSamples);
-            view.clear();
 
-            if (produced < inputLength)
-            {
-                const auto start = static_cast<int> (produced);
-                const auto available = juce::jmin (numSamples, inputLength - start);
-
-                for (int channel = 0; channel < numChannels; ++channel)
-                    view.copyFrom (channel, 0, input, channel, start, available);
-            }
+            for (int channel = 0; channel < numChannels; ++channel)
+                view.clear (channel, framesInBlock, numSamples - framesInBlock);
 
             instance.process (view);
 
             // The part of this block that lands inside the output once moved
             // back by the delay.
-            const auto delay = instance.getPathDelaySamples();
-            const auto first = static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, delay - produced));
-            const auto end = static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, inputLength + delay - produced));
+            const auto delayAfter = instance.getPathDelaySamples();
+            const auto first = static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, delayAfter - produced));
+            const auto end = inputLength == unknown
+                               ? numSamples
+                               : static_cast<int> (juce::jlimit<juce::int64> (0, numSamples, inputLength + delayAfter - produced));
 
-            for (int channel = 0; channel < numChannels && first < end; ++channel)
-                output.copyFrom (channel, static_cast<int> (produced + first - delay), view, channel, first, end - first);
+            if (first < end)
+            {
+                jassert (produced + first - delayAfter == output.getNumFramesWritten());
+
+                if (const auto problem = output.write (view, first, end - first))
+                    return Failure { Renderer::fileError, "cannot write " + quoted (output.getTargetFile()) + ": " + *problem };
+            }
 
             produced += numSamples;
 
             if (progress != nullptr)
-                progress->update (static_cast<double> (produced) / static_cast<double> (inputLength + delay));
-        }
+            {
+                const auto total = (inputLength != unknown ? inputLength : juce::jmax (source.getExpectedFrames(), produced)) + delayAfter;
+                progress->update (juce::jmin (1.0, static_cast<double> (produced) / static_cast<double> (juce::jmax (total, produced))));
+            }
 
-        return output;
+            if (const auto signal = RenderInterruption::pendingSignal())
+                return Failure { Renderer::interruptedBy (signal), juce::String ("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")
+                                                                        + ": nothing written, and " + quoted (output.getTargetFile())
+                                                                        + " is as it was" };
+
+            framesInBlock = inputLength == unknown ? source.read (block, blockSize) : 0;
+        }
     }
 
     std::optional<Failure> render (const RenderOptions& options, std::ostream& out, std::ostream& err, int progressColumns,
@@ -282,32 +302,39 @@ namespace
         if (auto failure = applySettings (instance, options, err))
             return failure;
 
-        RenderInput input;
+        std::unique_ptr<RenderSource> source;
+        RenderInput* inputFile = nullptr;
 
         if (options.input)
         {
             const auto& file = *options.input;
+            auto opened = std::make_unique<RenderInput>();
 
-            if (! file.exists())
-                return Failure { Renderer::fileError, "input file not found: " + quoted (file) };
+            if (const auto problem = opened->open (file, options.blockSize))
+            {
+                if (*problem == RenderInput::notFound)
+                    return Failure { Renderer::fileError, "input file not found: " + quoted (file) };
 
-            if (const auto problem = RenderInput::read (file, input))
                 return Failure { Renderer::fileError, "cannot read " + quoted (file) + ": " + *problem };
+            }
 
-            if (input.isCutShort())
-                err << "ruvello-render: warning: " << quoted (file) << " is cut short: its header promises "
-                    << input.framesPromised << " frames, the file holds " << input.samples.getNumSamples()
-                    << "; only those are rendered\n";
+            inputFile = opened.get();
+            source = std::move (opened);
         }
         else
         {
-            input.samples = BuiltInSignal::make (options.signalSeconds.value_or (RenderOptions::defaultSignalSeconds), options.bpm);
-            input.sampleRate = BuiltInSignal::sampleRate;
+            source = std::make_unique<BuiltInSignal> (options.signalSeconds.value_or (RenderOptions::defaultSignalSeconds), options.bpm);
         }
 
-        const auto numChannels = input.samples.getNumChannels();
+        const auto numChannels = source->getNumChannels();
+        const auto sampleRate = source->getSampleRate();
+        juce::AudioBuffer<float> block (numChannels, options.blockSize);
+        const auto framesInFirstBlock = source->read (block, options.blockSize);
 
-        if (! instance.initialise (input.sampleRate, juce::AudioChannelSet::canonicalChannelSet (numChannels)))
+        if (inputFile != nullptr && framesInFirstBlock == 0)
+            return Failure { Renderer::fileError, "cannot read " + quoted (*options.input) + ": it holds no audio" };
+
+        if (! instance.initialise (sampleRate, juce::AudioChannelSet::canonicalChannelSet (numChannels)))
             return Failure { Renderer::fileError, "the effect takes mono or stereo audio, and the input has "
                                                       + juce::String (numChannels) + " channels" };
 
@@ -315,7 +342,7 @@ namespace
         // costs no rendering time.
         RenderOutput output (options.output);
 
-        if (const auto problem = output.open (input.sampleRate, numChannels, input.floatSamples))
+        if (const auto problem = output.open (sampleRate, numChannels, source->holdsFloatSamples(), options.blockSize))
             return Failure { Renderer::fileError, "cannot write " + quoted (options.output) + ": " + *problem };
 
         instance.setNonRealtime (true);
@@ -328,24 +355,33 @@ namespace
             progress.emplace (err, progressColumns);
 
         const auto started = juce::Time::getMillisecondCounterHiRes();
-        const auto result = process (instance, input.samples, options.blockSize, progress ? &*progress : nullptr);
+        auto failure = process (instance, *source, block, framesInFirstBlock, output, progress ? &*progress : nullptr);
         const auto elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
 
         if (progress)
             progress->finish();
 
-        if (const auto problem = output.write (result))
+        if (failure)
+            return failure;
+
+        if (const auto problem = output.finish())
             return Failure { Renderer::fileError, "cannot write " + quoted (options.output) + ": " + *problem };
+
+        if (inputFile != nullptr && inputFile->getFramesRead() < inputFile->getFramesPromised())
+            err << "ruvello-render: warning: " << quoted (*options.input) << " is cut short: its header promises "
+                << inputFile->getFramesPromised() << " frames, the file holds " << inputFile->getFramesRead()
+                << "; only those are rendered\n";
 
         if (output.getNumClippedSamples() > 0)
             err << "ruvello-render: warning: " << output.getNumClippedSamples() << " samples went beyond full scale and were clipped in the "
                 << output.getBitsPerSample() << "-bit output\n";
 
-        const auto seconds = result.getNumSamples() / input.sampleRate;
+        const auto framesWritten = output.getNumFramesWritten();
+        const auto seconds = static_cast<double> (framesWritten) / sampleRate;
         std::ostringstream summary;
         summary << options.output.getFullPathName() << ": " << std::fixed << std::setprecision (3) << seconds << " s ("
-                << result.getNumSamples() << " samples, " << numChannels << (numChannels == 1 ? " channel, " : " channels, ")
-                << std::setprecision (0) << input.sampleRate << " Hz, " << output.getBitsPerSample()
+                << framesWritten << " samples, " << numChannels << (numChannels == 1 ? " channel, " : " channels, ")
+                << std::setprecision (0) << sampleRate << " Hz, " << output.getBitsPerSample()
                 << (output.holdsFloatSamples() ? "-bit float " : "-bit ") << output.getFormatName() << "), latency "
                 << instance.getPathDelaySamples() << " samples, " << std::setprecision (1)
                 << seconds / juce::jmax (elapsedSeconds, 1.0e-6) << "x faster than real time\n";

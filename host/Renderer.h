@@ -18,6 +18,9 @@ public:
         usageError = 2  // a mistake on the command line
     };
 
+    // A render given up on SIGINT or SIGTERM ends as the signal would have ended it.
+    static constexpr int interruptedBy (int signalNumber) noexcept { return 128 + signalNumber; }
+
     // Runs one command line (without the program name). Messages go to err,
     // the usage, the lists and the closing summary line to out; a progress bar
     // that wide is drawn on err unless progressColumns is 0.

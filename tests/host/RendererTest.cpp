@@ -164,7 +164,9 @@ TEST (Renderer, EachMistakeGivesItsMessageAndExitCodeAndLeavesTheOutputAlone)
         { { "--input", "{dir}" }, Renderer::fileError, "it is a folder" },
         { { "--input", "{dir}/surround.wav" }, Renderer::fileError, "mono or stereo audio, and the input has 3 channels" },
         { { "--output", "{dir}/nowhere/out.wav" }, Renderer::fileError, "its folder does not exist" },
-        { { "--output", "{dir}/folder.wav" }, Renderer::fileError, "it is a folder" },
+        { { "--output", "{dir}/folder.wav" }, Renderer::usageError, "folder.wav': it is a folder" },
+        { { "--output", "{dir}/folder.wav/" }, Renderer::usageError, "a name that ends in '/' is a folder" },
+        { { "--output", "{dir}/out.wav/" }, Renderer::usageError, "a name that ends in '/' is a folder" },
     };
 
     TemporaryHome home;
