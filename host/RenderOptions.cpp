@@ -162,8 +162,9 @@ juce::String RenderOptions::usage()
          + "writes the result lined up with the input (the effect's latency removed).\n"
          + "\n"
          + "Options:\n"
-         + "  -i, --input FILE   WAV, AIFF or FLAC file to process, mono or stereo\n"
-         + "                     (default: a built-in stereo test signal at 48 kHz)\n"
+         + "  -i, --input FILE   WAV, AIFF or FLAC file to process, mono or stereo, at 8 to\n"
+         + "                     384 kHz, of any length (default: a built-in stereo test\n"
+         + "                     signal at 48 kHz)\n"
          + "  -o, --output FILE  file to write, never the input itself (default:\n"
          + "                     " + defaultOutputName + "); .wav, .aif, .aiff or .flac, the name\n"
          + "                     picks the format: 24-bit, or 32-bit float in a WAV when the\n"
@@ -186,5 +187,6 @@ juce::String RenderOptions::usage()
          + "Numbers outside a parameter's range are limited to it.\n"
          + "\n"
          + "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-         + "2 for a mistake on the command line.\n";
+         + "2 for a mistake on the command line, 130 or 143 when SIGINT or SIGTERM\n"
+         + "stopped the render (nothing is written then).\n";
 }

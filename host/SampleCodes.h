@@ -18,7 +18,9 @@ namespace SampleCodes
     }
 
     // The nearest 24-bit code, held within the codes there are, placed where
-    // libsndfile writes it from (the top three bytes).
+    // libsndfile writes it from (the top three bytes). Halves round away from
+    // zero: a code scaled by a gain a hair below 1 can land on a half in float
+    // arithmetic, and belongs to the code it came from.
     inline std::int32_t toCode24 (float sample) noexcept
     {
         auto scaled = sample * code24Scale;
@@ -28,6 +30,6 @@ namespace SampleCodes
         else if (scaled > static_cast<float> (code24Max))
             scaled = static_cast<float> (code24Max);
 
-        return static_cast<std::int32_t> (std::lrint (scaled)) * 256;
+        return static_cast<std::int32_t> (std::lround (scaled)) * 256;
     }
 }

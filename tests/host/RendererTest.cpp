@@ -4,6 +4,7 @@
 #include "support/ProgramRun.h"
 #include "support/TemporaryFolder.h"
 #include "support/TemporaryHome.h"
+#include "support/TestAudioFiles.h"
 #include "support/TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,10 @@
 #include <sstream>
 #include <vector>
 
+#include <csignal>
+
+#include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -231,14 +236,15 @@ namespace
     const juce::File renderProgram { RUVELLO_RENDER_PROGRAM };
 
     // The built program, as a user runs it; "{dir}" in an argument stands for the folder.
-    ProgramRun runRenderer (const juce::File& folder, const std::vector<juce::String>& arguments, int terminalColumns = 0)
+    ProgramRun runRenderer (const juce::File& folder, const std::vector<juce::String>& arguments, int terminalColumns = 0,
+                            const std::function<void (pid_t)>& whileRunning = {})
     {
         juce::StringArray list;
 
         for (const auto& argument : arguments)
             list.add (argument.replace ("{dir}", folder.getFullPathName()));
 
-        auto run = ProgramRun::run (renderProgram, list, terminalColumns);
+        auto run = ProgramRun::run (renderProgram, list, terminalColumns, whileRunning);
 
         // A debug build of the framework announces its version first; a terminal
         // ends lines with a return too.
@@ -277,8 +283,10 @@ namespace
         for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
         {
             juce::MemoryBlock bytes;
+            struct stat status {};
 
-            if (! entry.isDirectory())
+            // Only regular files are read: a FIFO would wait for a writer.
+            if (::stat (entry.getFile().getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG (status.st_mode))
                 entry.getFile().loadFileAsData (bytes);
 
             contents[entry.getFile().getRelativePathFrom (folder)] = std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
@@ -581,6 +589,186 @@ TEST (Renderer, CutShortFilesRenderExactlyTheFramesTheyHold)
 
             EXPECT_EQ (TestSignals::maxDifference (output->samples, expected), 0.0f);
             folder.getChildFile ("out.wav").deleteFile();
+        }
+    }
+}
+
+// Files that lie in their headers, each named after the fault it once caused,
+// and inputs that are no audio file at all: each is refused with its reason, or
+// renders exactly the frames it holds, never more.
+TEST (Renderer, LyingAudioFilesAreRefusedOrRenderWhatTheyHold)
+{
+    TemporaryHome home;
+    TemporaryFolder temporary;
+    const auto& dir = temporary.getFolder();
+
+    for (const auto& hostile : TestAudioFiles::hostileFiles())
+        ASSERT_TRUE (dir.getChildFile (hostile.name).replaceWithData (hostile.bytes.getData(), hostile.bytes.getSize())) << hostile.name;
+
+    const auto ogg = TestAudioFiles::encoded (SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 48000, 4800);
+    ASSERT_GT (ogg.getSize(), 0u);
+    ASSERT_TRUE (dir.getChildFile ("vorbis.wav").replaceWithData (ogg.getData(), ogg.getSize()));
+    ASSERT_EQ (::mkfifo (dir.getChildFile ("fifo.wav").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (dir.getChildFile ("fifo.wav").createSymbolicLink (dir.getChildFile ("to-fifo.wav"), true));
+    ASSERT_TRUE (dir.getChildFile ("loop.wav").createSymbolicLink (dir.getChildFile ("loop.wav"), true));
+    ASSERT_TRUE (dir.getChildFile ("locked.wav").replaceWithData (TestAudioFiles::wav ({}).getData(), TestAudioFiles::wav ({}).getSize()));
+    ASSERT_EQ (::chmod (dir.getChildFile ("locked.wav").getFullPathName().toRawUTF8(), 0), 0);
+    const auto canReadAnything = ::geteuid() == 0;
+
+    const auto inputsBefore = contentsOf (dir);
+    const auto rates = juce::String ("is outside the 8000 to 384000 Hz that the effect takes");
+
+    const struct
+    {
+        const char* input;
+        int exitCode;
+        juce::String message; // after "ruvello-render: "
+        int framesRendered = 0;
+    } rows[] = {
+        { "aiff-sample-size-0.aiff", 1, "cannot read '{in}': not a WAV, AIFF or FLAC file, or damaged (" },
+        { "flac-promising-2147483647-frames.flac", 0, "warning: '{in}' is cut short: its header promises 2147483647 frames, the file holds 64;", 64 },
+        { "flac-8-channels-promising-2147483647-frames.flac", 1, "cannot read '{in}': the effect takes mono or stereo audio, and the input has 8 channels" },
+        { "wav-44034-channels-of-4096-bits.wav", 1, "cannot read '{in}': not a WAV, AIFF or FLAC file, or damaged (" },
+        { "flac-promising-10400000-frames-holding-64.flac", 0, "warning: '{in}' is cut short: its header promises 10400000 frames, the file holds 64;", 64 },
+        { "wav-bext-chunk-of-1.2-GiB.wav", 1, "cannot read '{in}': not a WAV, AIFF or FLAC file, or damaged (" },
+        { "wav-smpl-chunk-of-4.9-MB.wav", 1, "cannot read '{in}': not a WAV, AIFF or FLAC file, or damaged (" },
+        { "wav-extensible-with-70-channels.wav", 1, "cannot read '{in}': the effect takes mono or stereo audio, and the input has 70 channels" },
+        { "aiff-odd-data-offset.aiff", 0, "", 20 },
+        { "wav-at-2147462212-hz.wav", 1, "cannot read '{in}': its sample rate, 2147462212 Hz, " + rates },
+        { "wav-at-8400000-hz.wav", 1, "cannot read '{in}': its sample rate, 8400000 Hz, " + rates },
+        { "vorbis.wav", 1, "cannot read '{in}': not a WAV, AIFF or FLAC file: its format is OGG" },
+        { "fifo.wav", 1, "cannot read '{in}': it is a FIFO, not a file" },
+        { "to-fifo.wav", 1, "cannot read '{in}': it is a FIFO, not a file" },
+        { "loop.wav", 1, "cannot read '{in}': " + juce::String (std::strerror (ELOOP)) },
+        { "locked.wav", canReadAnything ? 0 : 1, canReadAnything ? "" : "cannot read '{in}': " + juce::String (std::strerror (EACCES)),
+          canReadAnything ? 64 : 0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.input);
+        const auto input = dir.getChildFile (row.input);
+        const auto run = runRenderer (dir, { "-i", input.getFullPathName(), "-o", "{dir}/out.wav" });
+        const auto message = row.message.replace ("{in}", input.getFullPathName()).toStdString();
+
+        EXPECT_EQ (run.exitCode, row.exitCode);
+        EXPECT_LE (std::count (run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+
+        if (message.empty())
+            EXPECT_EQ (run.err, "");
+        else
+            EXPECT_NE (run.err.find ("ruvello-render: " + message), std::string::npos) << run.err;
+
+        auto after = contentsOf (dir);
+
+        if (row.exitCode == 0)
+        {
+            const auto output = TestAudioFiles::readCodes (dir.getChildFile ("out.wav"));
+            ASSERT_TRUE (output.has_value());
+            EXPECT_EQ (output->samples.size(), (size_t) (row.framesRendered * output->channels));
+            EXPECT_EQ (after.erase ("out.wav"), 1u);
+            dir.getChildFile ("out.wav").deleteFile();
+        }
+
+        EXPECT_TRUE (after == inputsBefore) << "an input changed, or a file was left behind";
+    }
+}
+
+// With settings that leave the sound alone, an integer input comes back code
+// for code, whatever its format, the extremes of the range included.
+TEST (Renderer, NeutralSettingsGiveIntegerInputsBackBitForBit)
+{
+    TemporaryHome home;
+    TemporaryFolder temporary;
+    const auto& dir = temporary.getFolder();
+
+    const struct
+    {
+        const char* name;
+        int format;
+        int channels;
+        int sampleRate;
+    } inputs[] = {
+        { "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 48000 },
+        { "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 1, 44100 },
+        { "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 96000 },
+        { "in16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000 },
+    };
+
+    for (const auto& input : inputs)
+    {
+        const auto file = dir.getChildFile (input.name);
+        const auto bytes = TestAudioFiles::encoded (input.format, input.channels, input.sampleRate, 30000);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto original = TestAudioFiles::readCodes (file);
+        ASSERT_TRUE (original.has_value());
+
+        for (const auto* setting : { "on=Off", "mix=0", "MasterBypassID=1" })
+        {
+            SCOPED_TRACE (juce::String (input.name) + " " + setting);
+            const auto output = dir.getChildFile ("out" + file.getFileExtension());
+            const auto run = runRenderer (dir, { "-i", file.getFullPathName(), "-o", output.getFullPathName(), setting, "--block", "700" });
+            ASSERT_EQ (run.exitCode, 0) << run.err;
+            EXPECT_EQ (run.err, "");
+
+            const auto rendered = TestAudioFiles::readCodes (output);
+            ASSERT_TRUE (rendered.has_value());
+            // A WAV file may come as WAVE_FORMAT_EXTENSIBLE.
+            const auto container = [] (int format) { return (format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAVEX ? SF_FORMAT_WAV : format & SF_FORMAT_TYPEMASK; };
+            EXPECT_EQ (container (rendered->format), container (input.format));
+            EXPECT_EQ (rendered->format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_24);
+            EXPECT_EQ (rendered->sampleRate, input.sampleRate);
+            ASSERT_EQ (rendered->samples.size(), original->samples.size());
+            EXPECT_TRUE (rendered->samples == original->samples) << "the codes changed";
+        }
+    }
+}
+
+// SIGINT and SIGTERM stop a render in its course: no temporary file is left,
+// a file that was there before stays as it was, and the exit code tells the signal.
+TEST (Renderer, InterruptedRenderLeavesNoFileBehind)
+{
+    TemporaryHome home;
+
+    for (const auto signal : { SIGINT, SIGTERM })
+    {
+        for (const auto targetExists : { false, true })
+        {
+            SCOPED_TRACE (juce::String (signal) + (targetExists ? " over a file" : ""));
+            TemporaryFolder temporary;
+            const auto& dir = temporary.getFolder();
+
+            if (targetExists)
+            {
+                ASSERT_TRUE (dir.getChildFile ("out.wav").replaceWithText ("a good result from before"));
+            }
+
+            const auto before = contentsOf (dir);
+            bool sent = false;
+
+            // An hour of the built-in signal runs for minutes: long enough to be
+            // stopped once its temporary file is there.
+            const auto run = runRenderer (dir, { "-o", "{dir}/out.wav", "--seconds", "3600" }, 0, [&] (pid_t child)
+            {
+                for (int attempt = 0; attempt < 6000 && ! sent; ++attempt)
+                {
+                    if (dir.getNumberOfChildFiles (juce::File::findFiles, "out_temp*.wav") > 0)
+                    {
+                        sent = ::kill (child, signal) == 0;
+                        break;
+                    }
+
+                    juce::Thread::sleep (10);
+                }
+
+                if (! sent)
+                    ::kill (child, SIGKILL);
+            });
+
+            ASSERT_TRUE (sent) << "the render never opened its output";
+            EXPECT_EQ (run.exitCode, Renderer::interruptedBy (signal)) << run.err;
+            EXPECT_NE (run.err.find (signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"), std::string::npos) << run.err;
+            EXPECT_TRUE (contentsOf (dir) == before) << "a file was left behind, or the target changed";
         }
     }
 }

@@ -77,7 +77,8 @@ namespace
     };
 }
 
-ProgramRun ProgramRun::run (const juce::File& program, const juce::StringArray& arguments, int errorTerminalColumns)
+ProgramRun ProgramRun::run (const juce::File& program, const juce::StringArray& arguments, int errorTerminalColumns,
+                            const std::function<void (pid_t)>& whileRunning)
 {
     ProgramRun result;
     const TemporaryFolder captures;
@@ -116,6 +117,9 @@ ProgramRun ProgramRun::run (const juce::File& program, const juce::StringArray& 
 
     if (! spawned)
         return result;
+
+    if (whileRunning)
+        whileRunning (child);
 
     int status = 0;
 

@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <string>
+
+#include <sys/types.h>
 
 // A program run to its end as a shell runs it: its own process, its output and
 // its error kept apart, nothing on its input. Its error can go to a terminal
@@ -12,5 +15,8 @@ struct ProgramRun
     int exitCode = -1; // 128 + the signal when a signal ended it
     std::string out, err;
 
-    static ProgramRun run (const juce::File& program, const juce::StringArray& arguments, int errorTerminalColumns = 0);
+    // whileRunning, when given, is called with the program's process id once it
+    // has started, and the run waits for the program's end after it returns.
+    static ProgramRun run (const juce::File& program, const juce::StringArray& arguments, int errorTerminalColumns = 0,
+                           const std::function<void (pid_t)>& whileRunning = {});
 };
