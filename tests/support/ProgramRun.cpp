@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -122,23 +123,25 @@ ProgramRun ProgramRun::run (const juce::File& program, const juce::StringArray& 
         whileRunning (child);
 
     int status = 0;
+    rusage usage {};
 
     if (terminal)
     {
         // The terminal is read while the program runs, or its writes would stall.
-        while (::waitpid (child, &status, WNOHANG) == 0)
+        while (::wait4 (child, &status, WNOHANG, &usage) == 0)
             terminal->drain (result.err, 20);
 
         terminal->drain (result.err, 0);
     }
     else
     {
-        while (::waitpid (child, &status, 0) < 0 && errno == EINTR) {}
+        while (::wait4 (child, &status, 0, &usage) < 0 && errno == EINTR) {}
 
         result.err = contentsOf (captures.getChildFile ("err"));
     }
 
     result.exitCode = exitCodeOf (status);
+    result.peakMemoryKilobytes = usage.ru_maxrss;
     result.out = contentsOf (captures.getChildFile ("out"));
     return result;
 }

@@ -14,6 +14,7 @@ struct ProgramRun
 {
     int exitCode = -1; // 128 + the signal when a signal ended it
     std::string out, err;
+    long peakMemoryKilobytes = 0; // the program's largest resident set
 
     // whileRunning, when given, is called with the program's process id once it
     // has started, and the run waits for the program's end after it returns.
