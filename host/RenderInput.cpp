@@ -32,6 +32,22 @@ namespace
         }
     }
 
+    // libsndfile guesses a format from the first bytes and would parse any of
+    // the many it knows; only the three read here get that far.
+    bool startsLikeAFileRead (int descriptor)
+    {
+        char start[12] {};
+
+        if (::pread (descriptor, start, sizeof (start), 0) != (ssize_t) sizeof (start))
+            return false;
+
+        const auto is = [&start] (int offset, const char* tag) { return std::memcmp (start + offset, tag, 4) == 0; };
+
+        return ((is (0, "RIFF") || is (0, "RIFX") || is (0, "RF64")) && is (8, "WAVE"))
+            || (is (0, "FORM") && (is (8, "AIFF") || is (8, "AIFC")))
+            || is (0, "fLaC");
+    }
+
     juce::String formatName (int format)
     {
         SF_FORMAT_INFO info {};
@@ -151,6 +167,9 @@ std::optional<juce::String> RenderInput::open (const juce::File& file, int maxBl
 
     if (! S_ISREG (status.st_mode))
         return fileKind (status.st_mode);
+
+    if (! startsLikeAFileRead (descriptor))
+        return juce::String ("not a ") + formatsRead + " file";
 
     SF_INFO info {};
     sndfile.reset (sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE));

@@ -636,7 +636,7 @@ TEST (Renderer, LyingAudioFilesAreRefusedOrRenderWhatTheyHold)
         { "aiff-odd-data-offset.aiff", 0, "", 20 },
         { "wav-at-2147462212-hz.wav", 1, "cannot read '{in}': its sample rate, 2147462212 Hz, " + rates },
         { "wav-at-8400000-hz.wav", 1, "cannot read '{in}': its sample rate, 8400000 Hz, " + rates },
-        { "vorbis.wav", 1, "cannot read '{in}': not a WAV, AIFF or FLAC file: its format is OGG" },
+        { "vorbis.wav", 1, "cannot read '{in}': not a WAV, AIFF or FLAC file\n" },
         { "fifo.wav", 1, "cannot read '{in}': it is a FIFO, not a file" },
         { "to-fifo.wav", 1, "cannot read '{in}': it is a FIFO, not a file" },
         { "loop.wav", 1, "cannot read '{in}': " + juce::String (std::strerror (ELOOP)) },
@@ -770,5 +770,26 @@ TEST (Renderer, InterruptedRenderLeavesNoFileBehind)
             EXPECT_NE (run.err.find (signal == SIGINT ? "stopped by SIGINT" : "stopped by SIGTERM"), std::string::npos) << run.err;
             EXPECT_TRUE (contentsOf (dir) == before) << "a file was left behind, or the target changed";
         }
+    }
+}
+
+// Every input that once broke the fuzz target over the reading: each ends with
+// exit 0 or 1 and one line that says what happened, under the sanitizers too.
+TEST (Renderer, KeptFuzzInputsEndCleanly)
+{
+    TemporaryHome home;
+    TemporaryFolder folder;
+    const juce::File regressions { RUVELLO_FUZZ_REGRESSIONS "/audio_file" };
+    const auto inputs = regressions.findChildFiles (juce::File::findFiles, false);
+    ASSERT_FALSE (inputs.isEmpty());
+
+    for (const auto& input : inputs)
+    {
+        SCOPED_TRACE (input.getFileName());
+        const auto run = runRenderer (folder.getFolder(), { "-i", input.getFullPathName(), "-o", "{dir}/out.wav" });
+        EXPECT_TRUE (run.exitCode == 0 || run.exitCode == 1) << run.exitCode << run.err;
+        EXPECT_LE (std::count (run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ (run.err.find ("Sanitizer"), std::string::npos) << run.err;
+        folder.getChildFile ("out.wav").deleteFile();
     }
 }
