@@ -8,8 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 const char* const RenderInput::formatsRead = "WAV, AIFF or FLAC";
@@ -46,6 +51,50 @@ namespace
         return ((is (0, "RIFF") || is (0, "RIFX") || is (0, "RF64")) && is (8, "WAVE"))
             || (is (0, "FORM") && (is (8, "AIFF") || is (8, "AIFC")))
             || is (0, "fLaC");
+    }
+
+    enum class HeaderTrial { opened, refused, failed, tooSlow };
+
+    // libsndfile loops for ever on some lying headers (a LIST chunk entry whose
+    // size wraps its count) and could crash on others; it reads the header
+    // first in a child process, which is given a time limit, so that such a
+    // file is refused instead of hanging or ending the render.
+    HeaderTrial tryHeaderInChild (int descriptor)
+    {
+        constexpr int timeLimitMilliseconds = 2000;
+        const auto child = ::fork();
+
+        if (child < 0)
+            return HeaderTrial::opened; // no child to try it in: it is read here as it is
+
+        if (child == 0)
+        {
+            SF_INFO info {};
+            auto* file = sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE);
+            ::_exit (file != nullptr ? 0 : 1); // nothing of the parent's runs on the way out
+        }
+
+        // Its end can be waited for with a time limit through a descriptor of the process.
+        const auto processDescriptor = static_cast<int> (::syscall (SYS_pidfd_open, child, 0));
+        pollfd ended { processDescriptor, POLLIN, 0 };
+        const auto endedInTime = processDescriptor >= 0 && ::poll (&ended, 1, timeLimitMilliseconds) > 0;
+
+        if (! endedInTime)
+            ::kill (child, SIGKILL);
+
+        int status = 0;
+        while (::waitpid (child, &status, 0) < 0 && errno == EINTR) {}
+
+        if (processDescriptor >= 0)
+            ::close (processDescriptor);
+
+        if (! endedInTime)
+            return HeaderTrial::tooSlow;
+
+        if (! WIFEXITED (status))
+            return HeaderTrial::failed;
+
+        return WEXITSTATUS (status) == 0 ? HeaderTrial::opened : HeaderTrial::refused;
     }
 
     juce::String formatName (int format)
@@ -170,6 +219,18 @@ std::optional<juce::String> RenderInput::open (const juce::File& file, int maxBl
 
     if (! startsLikeAFileRead (descriptor))
         return juce::String ("not a ") + formatsRead + " file";
+
+    switch (tryHeaderInChild (descriptor))
+    {
+        case HeaderTrial::tooSlow: return juce::String ("its header is damaged: reading it did not end within 2 s");
+        case HeaderTrial::failed:  return juce::String ("its header is damaged: reading it crashed");
+        case HeaderTrial::opened:
+        case HeaderTrial::refused: break;
+    }
+
+    // The child read through the same open file.
+    if (::lseek (descriptor, 0, SEEK_SET) != 0)
+        return juce::String (std::strerror (errno));
 
     SF_INFO info {};
     sndfile.reset (sf_open_fd (descriptor, SFM_READ, &info, SF_FALSE));
