@@ -57,12 +57,12 @@ namespace ParameterTexts
             if (lowerCase == word)
                 return false;
 
-        // The framework reads blanks, a minus sign and digits, and nothing after them
-        // ("0.5" is 0), into an int that a long text overflows.
+        // The framework reads blanks, a sign and digits, and nothing after them ("0.5"
+        // is 0), into an int that a long text overflows.
         auto start = text.getCharPointer().findEndOfWhitespace();
         auto end = start;
 
-        if (*end == '-')
+        if (*end == '-' || *end == '+')
             ++end;
 
         while (end.isDigit())
