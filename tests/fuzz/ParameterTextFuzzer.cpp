@@ -74,10 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     static Fixture fixture;
     auto& processor = fixture.processor;
 
-    // Both readers stop at a zero byte; the framework's string does too.
+    // The framework's string stops at a zero byte, and it decodes some malformed
+    // UTF-8 into other characters ("\xc0\xb4" is "4"): strtod reads the characters
+    // that the string holds, anything beyond ASCII as a character of no number.
     const std::string bytes (reinterpret_cast<const char*> (data), size);
-    const auto* cText = bytes.c_str();
-    const auto text = textOf (cText);
+    const auto text = textOf (bytes.c_str());
+    std::string decoded;
+
+    for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+        decoded += *c < 128 ? (char) *c : '~';
+
+    const auto* cText = decoded.c_str();
 
     const auto number = NumberText::readLeadingNumber (text);
     const bool plainDecimal = startsWithPlainDecimal (cText);
