@@ -20,7 +20,8 @@ namespace ParameterTexts
     // The number the text begins with, 0 when it begins with none.
     float textToNumber (const juce::String& text);
 
-    // textToNumber limited to the range: the text-to-value of every number parameter.
+    // textToNumber limited to the range: the text-to-value of every parameter that
+    // reads its text as a number.
     float textToNumberWithin (juce::Range<float> limits, const juce::String& text);
 
     // The framework's reading of a toggle's text: "on", "yes" or "true" and "off",
