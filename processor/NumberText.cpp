@@ -1,6 +1,5 @@
 #include "processor/NumberText.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -11,12 +10,15 @@ namespace NumberText
 {
     namespace
     {
-        // As many significant digits as the framework's reader keeps: a double's
-        // seventeen and one to round with.
-        constexpr int maxSignificantDigits = 18;
+        // A halfway point between two doubles has at most 767 significant digits, so
+        // this many digits, and one nonzero digit standing for any further ones that
+        // are not all zero, round exactly as the whole text does.
+        constexpr int maxSignificantDigits = 770;
 
-        // Far beyond any double's exponent, so a saturated one still means infinity or 0.
-        constexpr std::int64_t exponentLimit = 100000;
+        // Far beyond any double's exponent and beyond anything the digits of a text
+        // can add to it, so a saturated exponent still means infinity or 0; small
+        // enough that neither the reading nor the sum can overflow.
+        constexpr std::int64_t exponentLimit = 100'000'000'000'000'000;
 
         bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
 
@@ -50,9 +52,11 @@ namespace NumberText
         if (skipWord (t, "inf"))
             return negative ? -infinity : infinity;
 
-        // The number is the significant digits, read as one integer, times 10^exponent.
-        char digits[maxSignificantDigits];
+        // The number is the kept digits, read as one integer, times 10^exponent. The
+        // digits' count bounds the exponent's adjustment, so it cannot overflow.
+        char digits[maxSignificantDigits + 1];
         int numDigits = 0;
+        bool droppedNonZero = false;
         std::int64_t exponent = 0;
         bool anyDigit = false;
         bool afterPoint = false;
@@ -77,9 +81,12 @@ namespace NumberText
                     if (afterPoint)
                         --exponent;
                 }
-                else if (! afterPoint)
+                else
                 {
-                    ++exponent; // an integer digit beyond those kept still scales the number
+                    droppedNonZero = droppedNonZero || c != '0';
+
+                    if (! afterPoint)
+                        ++exponent; // an integer digit beyond those kept still scales the number
                 }
             }
             else if (c == '.' && ! afterPoint)
@@ -106,13 +113,20 @@ namespace NumberText
             std::int64_t written = 0;
 
             for (; isDigit (*e); ++e)
-                written = std::min (written * 10 + (std::int64_t) (*e - '0'), exponentLimit);
+                if (written < exponentLimit)
+                    written = written * 10 + (std::int64_t) (*e - '0');
 
             exponent += negativeExponent ? -written : written;
         }
 
         if (numDigits == 0)
-            return 0.0;
+            return negative ? -0.0 : 0.0;
+
+        if (droppedNonZero)
+        {
+            digits[numDigits++] = '1';
+            --exponent;
+        }
 
         // Decimal exponent of the first digit; far outside a double's range the
         // answer is known without reading.
@@ -123,13 +137,14 @@ namespace NumberText
         {
             magnitude = infinity;
         }
-        else if (leadingExponent >= std::numeric_limits<double>::min_exponent10 - 20)
+        else if (leadingExponent >= std::numeric_limits<double>::min_exponent10 - 30)
         {
-            char buffer[maxSignificantDigits + 16];
+            char buffer[maxSignificantDigits + 1 + 24];
             std::memcpy (buffer, digits, (size_t) numDigits);
             const auto length = numDigits + std::snprintf (buffer + numDigits, sizeof (buffer) - (size_t) numDigits,
                                                            "e%lld", (long long) exponent);
 
+            // Correctly rounded; out of range only when the result is 0 or an infinity.
             if (std::from_chars (buffer, buffer + length, magnitude).ec == std::errc::result_out_of_range)
                 magnitude = leadingExponent > 0 ? infinity : 0.0;
         }

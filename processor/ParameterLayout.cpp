@@ -2,7 +2,9 @@
 
 #include "processor/ParameterIds.h"
 #include "processor/ParameterTexts.h"
+#include "processor/ToggleParameter.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -12,16 +14,42 @@ namespace
 
     juce::ParameterID idOf (const juce::String& id) { return { id, 1 }; }
 
+    // The framework's text reading for toggles, without its int overflow.
     void addBool (Parameters& parameters, const juce::String& id, const juce::String& name, bool defaultValue)
     {
-        parameters.push_back (std::make_unique<juce::AudioParameterBool> (idOf (id), name, defaultValue));
+        const auto attributes = juce::AudioParameterBoolAttributes().withValueFromStringFunction (ParameterTexts::textToToggle);
+        parameters.push_back (std::make_unique<ToggleParameter> (idOf (id), name, defaultValue, attributes));
     }
 
+    // The framework's setValue clamps a host's normalised value to 0..1 but lets NaN
+    // through to the range's snap, and so into the stored value; this range snaps
+    // NaN to the default and every other value as the framework does.
+    juce::NormalisableRange<float> withDefaultForNaN (const juce::NormalisableRange<float>& range, float defaultValue)
+    {
+        using Remap = juce::NormalisableRange<float>::ValueRemapFunction;
+
+        juce::NormalisableRange<float> guarded { range.start, range.end, Remap(), Remap(),
+                                                 [range, defaultValue] (float, float, float value)
+                                                 { return std::isnan (value) ? defaultValue : range.snapToLegalValue (value); } };
+        guarded.interval = range.interval;
+        guarded.skew = range.skew;
+        guarded.symmetricSkew = range.symmetricSkew;
+        return guarded;
+    }
+
+    // Without a list of texts, a parameter reads typed text as the number it begins
+    // with, limited to its range; the framework's default reader overflows on a long
+    // exponent and gives NaN for "nan".
     void addFloat (Parameters& parameters, const juce::String& id, const juce::String& name,
                    juce::NormalisableRange<float> range, float defaultValue,
                    juce::AudioParameterFloatAttributes attributes = {})
     {
-        parameters.push_back (std::make_unique<juce::AudioParameterFloat> (idOf (id), name, range, defaultValue, attributes));
+        if (attributes.getValueFromStringFunction() == nullptr)
+            attributes = attributes.withValueFromStringFunction ([limits = range.getRange()] (const juce::String& text)
+                                                                 { return ParameterTexts::textToNumberWithin (limits, text); });
+
+        parameters.push_back (std::make_unique<juce::AudioParameterFloat> (idOf (id), name, withDefaultForNaN (range, defaultValue),
+                                                                           defaultValue, attributes));
     }
 
     juce::AudioParameterFloatAttributes listTexts (juce::StringArray names, float fallback)
@@ -32,11 +60,11 @@ namespace
                                           { return ParameterTexts::listIndexForText (names, text, fallback); });
     }
 
+    // Read back as every number parameter reads its text (addFloat).
     juce::AudioParameterFloatAttributes numberTexts (const QLRuvelloAudioProcessor& processor, juce::String suffix)
     {
         return juce::AudioParameterFloatAttributes()
-            .withStringFromValueFunction ([&processor, suffix] (float value, int) { return processor.formatParameterValue (value, suffix); })
-            .withValueFromStringFunction ([] (const juce::String& text) { return ParameterTexts::textToNumber (text); });
+            .withStringFromValueFunction ([&processor, suffix] (float value, int) { return processor.formatParameterValue (value, suffix); });
     }
 }
 

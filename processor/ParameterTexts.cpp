@@ -40,6 +40,37 @@ namespace ParameterTexts
         return std::isnan (number) ? 0.0f : static_cast<float> (number);
     }
 
+    float textToNumberWithin (juce::Range<float> limits, const juce::String& text)
+    {
+        return limits.clipValue (textToNumber (text));
+    }
+
+    bool textToToggle (const juce::String& text)
+    {
+        const auto lowerCase = text.toLowerCase();
+
+        for (const auto* word : { "on", "yes", "true" })
+            if (lowerCase == word)
+                return true;
+
+        for (const auto* word : { "off", "no", "false" })
+            if (lowerCase == word)
+                return false;
+
+        // The framework reads blanks, a sign and digits, and nothing after them ("0.5"
+        // is 0), into an int that a long text overflows.
+        auto start = text.getCharPointer().findEndOfWhitespace();
+        auto end = start;
+
+        if (*end == '-' || *end == '+')
+            ++end;
+
+        while (end.isDigit())
+            ++end;
+
+        return NumberText::readLeadingNumber (juce::String (start, end)) != 0.0;
+    }
+
     const juce::StringArray* listTextsOf (const juce::String& parameterId)
     {
         if (parameterId == ParameterIds::speedBPM || parameterId == ParameterIds::refreshBPM)

@@ -20,6 +20,15 @@ namespace ParameterTexts
     // The number the text begins with, 0 when it begins with none.
     float textToNumber (const juce::String& text);
 
+    // textToNumber limited to the range: the text-to-value of every parameter that
+    // reads its text as a number.
+    float textToNumberWithin (juce::Range<float> limits, const juce::String& text);
+
+    // The framework's reading of a toggle's text: "on", "yes" or "true" and "off",
+    // "no" or "false" in any letter case, otherwise whether the whole number that
+    // the text begins with is not 0.
+    bool textToToggle (const juce::String& text);
+
     // The entries that the parameter's value indexes: the note values for the two
     // note parameters, the mode names for "mode"; null for any other parameter.
     const juce::StringArray* listTextsOf (const juce::String& parameterId);

@@ -1,7 +1,8 @@
 // Writes the fuzz targets' seed corpora from the real thing: state blocks that the
-// processor saves, the factory presets and preset files that the manager saves.
+// processor saves, the factory presets and preset files that the manager saves,
+// and the value texts that the parameters show.
 //
-//   ruvello_fuzz_seeds <state folder> <preset folder>
+//   ruvello_fuzz_seeds <state folder> <preset folder> <text folder>
 
 #include "presets/PresetManager.h"
 #include "processor/QLRuvelloAudioProcessor.h"
@@ -34,9 +35,9 @@ namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::cerr << "usage: ruvello_fuzz_seeds <state folder> <preset folder>\n";
+        std::cerr << "usage: ruvello_fuzz_seeds <state folder> <preset folder> <text folder>\n";
         return 2;
     }
 
@@ -44,8 +45,9 @@ int main (int argc, char** argv)
     const TemporaryHome home;
     const juce::File stateFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     const juce::File presetFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));
+    const juce::File textFolder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[3]));
 
-    for (const auto& folder : { stateFolder, presetFolder })
+    for (const auto& folder : { stateFolder, presetFolder, textFolder })
         if (! folder.createDirectory())
             return 1;
 
@@ -83,6 +85,25 @@ int main (int argc, char** argv)
         writeStateBlock (edges[i], stateFolder.getChildFile ("edge-" + juce::String (i + 1) + ".bin"));
         presetFolder.getChildFile ("edge-" + juce::String (i + 1) + ".rvpr").replaceWithText (edges[i]);
     }
+
+    // Each parameter's own texts at both ends and in the middle, and texts that a
+    // user may type: a unit, a long exponent, digits beyond any double's precision.
+    int textNumber = 0;
+    auto writeText = [&textFolder, &textNumber] (const juce::String& text)
+    {
+        textFolder.getChildFile ("text-" + juce::String (++textNumber).paddedLeft ('0', 3)).replaceWithText (text);
+    };
+
+    for (auto* parameter : processor.getParameters())
+        for (const auto value : { 0.0f, 0.37f, 1.0f })
+            writeText (parameter->getText (value, 1024));
+
+    for (const auto* text : { "nan", "-inf", "1e99999999999", "12.5 %", "-3 dB", "0.5", "yes", ".5e-3", "7e-324",
+                              "9007199254740993", "1.7976931348623158e308", "+0000000000000000000001.25000000000000000000" })
+        writeText (text);
+
+    writeText ("0." + juce::String::repeatedString ("0", 2000) + "5e2002");
+    writeText ("9007199254740993" + juce::String::repeatedString ("0", 800) + "1");
 
     return 0;
 }
