@@ -67,7 +67,11 @@ quits ()
     else
         hosts_failed "$run: the Standalone quit with exit code 0 (it ended with $code)" "$work/$run.log"
     fi
-    jack_lsp 2> /dev/null | grep -q '^Ruvello:' && hosts_failed "$run: the Standalone left JACK"
+    local tries=50
+    while jack_lsp 2> /dev/null | grep -q '^Ruvello:'; do
+        (( tries-- > 0 )) || { hosts_failed "$run: the Standalone left JACK"; break; }
+        sleep 0.1
+    done
     "$tool" standalone-saved "$settings" "$@" > "$work/$run.saved.log" 2>&1
     local saved=$?
     sed "s/^/  $run: /" "$work/$run.saved.log"
@@ -80,6 +84,7 @@ standalone_click_close "$app_pid"
 quits mix=37
 
 # A signal while the Options menu is open: the menu goes and the Standalone quits.
+# Ending the menu with Escape, the SIGINT run quits from the editor alone.
 start sigterm
 set_value "${input_readout[@]}" -6
 standalone_open_menu "$app_pid" "$work/$run.log"

@@ -88,7 +88,9 @@ standalone_click_close ()
 
 # standalone_open_menu PID LOG: clicks the Options button and waits for its menu.
 # The Standalone handles its input in order, so once the menu is open it has
-# handled everything sent before.
+# handled everything sent before. (Should the first click open the menu only
+# after the second was given, the second opens the menu's first item, the audio
+# settings: that shows the same.)
 standalone_open_menu ()
 {
     local pid="$1" log="$2" attempt tries
@@ -96,7 +98,7 @@ standalone_open_menu ()
         xdotool mousemove $(( window_x + 38 )) $(( window_y + 12 )) click 1
         tries=$(( standalone_click_patience * 10 ))
         while (( tries-- > 0 )); do
-            xwininfo -root -tree 2> /dev/null | grep -q '"menu": ("Ruvello"' && return 0
+            xwininfo -root -tree 2> /dev/null | grep -qE '"(menu|Audio/MIDI Settings)": \("Ruvello"' && return 0
             kill -0 "$pid" 2> /dev/null || break 2
             sleep 0.1
         done
