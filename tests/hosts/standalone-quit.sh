@@ -60,12 +60,16 @@ set_value ()
 # JACK, and its settings hold these values.
 quits ()
 {
-    local code=0
-    hosts_wait "$app_pid" 30 || code=$?
+    local code=0 tries=100
+    while kill -0 "$app_pid" 2> /dev/null && (( tries-- > 0 )); do
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2> /dev/null && import -window root "$work/$run.png" 2> /dev/null
+    hosts_wait "$app_pid" 20 || code=$?
     if (( code == 0 )); then
         hosts_ok "$run: the Standalone quit with exit code 0"
     else
-        hosts_failed "$run: the Standalone quit with exit code 0 (it ended with $code)" "$work/$run.log"
+        hosts_failed "$run: the Standalone quit with exit code 0 (it ended with $code; the screen in $work/$run.png)" "$work/$run.log"
     fi
     local tries=50
     while jack_lsp 2> /dev/null | grep -q '^Ruvello:'; do
@@ -80,20 +84,20 @@ quits ()
 
 start close-button
 set_value "${mix_readout[@]}" 37
-standalone_click_close "$app_pid"
+standalone_click_close "$app_pid" "$work/$run.png"
 quits mix=37
 
 # A signal while the Options menu is open: the menu goes and the Standalone quits.
 # Ending the menu with Escape, the SIGINT run quits from the editor alone.
 start sigterm
 set_value "${input_readout[@]}" -6
-standalone_open_menu "$app_pid" "$work/$run.log"
+standalone_open_menu "$app_pid" "$work/$run.log" "$work/$run.png"
 kill -TERM "$app_pid"
 quits mix=37 input=-6
 
 start sigint
 set_value "${output_readout[@]}" 4
-standalone_open_menu "$app_pid" "$work/$run.log"
+standalone_open_menu "$app_pid" "$work/$run.log" "$work/$run.png"
 xdotool key Escape
 kill -INT "$app_pid"
 quits mix=37 input=-6 output=4
