@@ -1,6 +1,7 @@
 #include "standalone/StandaloneApplication.h"
 
 #include "standalone/StandaloneOptions.h"
+#include "standalone/XDisplayCheck.h"
 
 #include <iostream>
 
@@ -38,6 +39,26 @@ void StandaloneApplication::initialise (const juce::String&)
         return;
     }
 
+    if (options.help)
+    {
+        std::cout << StandaloneOptions::usage();
+        quit();
+        return;
+    }
+
+    // Before the framework first reaches for the display, which it cannot do
+    // without one.
+    if (const auto problem = XDisplayCheck::findProblem())
+    {
+        std::cerr << "Ruvello: " << *problem << std::endl;
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
+    // From here on a signal quits through the message loop, as the close button does.
+    quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
+
     transport = std::make_unique<StandaloneTransport> (options.bpm);
     window = std::make_unique<juce::StandaloneFilterWindow> (getApplicationName(),
                                                              juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
@@ -52,17 +73,30 @@ void StandaloneApplication::initialise (const juce::String&)
 
 void StandaloneApplication::shutdown()
 {
-    // The window's processor plays until the window has gone; the transport outlives it.
-    window = nullptr;
+    quitSignals = nullptr;
+
+    if (window != nullptr)
+    {
+        // The window's teardown changes its children: no play head is attached then.
+        window->removeComponentListener (this);
+
+        // The audio stops before the state is taken, so that it is the last the
+        // user heard, whichever way the quit came.
+        window->pluginHolder->stopPlaying();
+        window->getDeviceManager().removeAudioCallback (transport.get());
+        window->pluginHolder->savePluginState();
+
+        // The window keeps its place, and its plug-in holder the audio settings,
+        // in the settings as they go.
+        window = nullptr;
+    }
+
     transport = nullptr;
     properties.saveIfNeeded();
 }
 
 void StandaloneApplication::systemRequestedQuit()
 {
-    if (window != nullptr)
-        window->pluginHolder->savePluginState();
-
     if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
     {
         juce::Timer::callAfterDelay (100, []
@@ -87,7 +121,7 @@ void StandaloneApplication::componentChildrenChanged (juce::Component&)
 
 void StandaloneApplication::attachPlayHead()
 {
-    auto* processor = window->getAudioProcessor();
+    auto* processor = window != nullptr ? window->getAudioProcessor() : nullptr;
 
     if (processor == nullptr || processor->getPlayHead() == &transport->getPlayHead())
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "standalone/QuitSignals.h"
 #include "standalone/StandaloneTransport.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
@@ -8,7 +9,9 @@
 
 // The Standalone program: the framework's standalone window and plug-in holder
 // (audio settings, state save and load), with a transport of our own that the
-// processor sees as its host's play head.
+// processor sees as its host's play head. However it quits (the close button,
+// the framework's quit, SIGINT or SIGTERM), it keeps the plug-in's state and the
+// audio settings in the framework's settings file.
 class StandaloneApplication : public juce::JUCEApplication,
                               private juce::ComponentListener
 {
@@ -31,4 +34,5 @@ private:
     juce::ApplicationProperties properties;
     std::unique_ptr<StandaloneTransport> transport;
     std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<QuitSignals> quitSignals;
 };

@@ -29,6 +29,12 @@ std::optional<juce::String> StandaloneOptions::parse (const juce::StringArray& a
     StandaloneOptions read;
     options = read;
 
+    if (arguments.contains ("--help") || arguments.contains ("-h"))
+    {
+        options.help = true;
+        return std::nullopt;
+    }
+
     for (int i = 0; i < arguments.size(); ++i)
     {
         if (arguments[i] != "--bpm")
@@ -53,5 +59,7 @@ std::optional<juce::String> StandaloneOptions::parse (const juce::StringArray& a
 juce::String StandaloneOptions::usage()
 {
     return "usage: Ruvello [--bpm N]\n"
-           "  --bpm N   the tempo of the Standalone's transport, 1 to 999 (default: 120)\n";
+           "  --bpm N     the tempo of the Standalone's transport, 1 to 999 (default: 120)\n"
+           "  -h, --help  show this and exit\n"
+           "The window opens on the X display that DISPLAY names.\n";
 }

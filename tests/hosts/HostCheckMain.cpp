@@ -23,6 +23,7 @@ namespace
                      "  write-tone FILE SECONDS HZ DBFS       a stereo 48 kHz sine as 32-bit float WAV\n"
                      "  lv2-state FOLDER ID=VALUE...          an LV2 state folder with these values\n"
                      "  standalone-settings FILE ID=VALUE...  the Standalone's settings: JACK, these values\n"
+                     "  standalone-saved FILE ID=VALUE...     the settings as the Standalone saved them, with these values\n"
                      "  ardour-parameters TABLE LOG           Ardour's parameter list\n"
                      "  jalv-controls TABLE LOG               jalv's answer to \"controls\"\n"
                      "  describe FILE\n"
@@ -137,7 +138,8 @@ namespace
             return report.finish();
         }
 
-        if (command == "normalise" || command == "lv2-state" || command == "standalone-settings" || command == "ardour-parameters" || command == "jalv-controls")
+        if (command == "normalise" || command == "lv2-state" || command == "standalone-settings" || command == "standalone-saved"
+            || command == "ardour-parameters" || command == "jalv-controls")
         {
             QLRuvelloAudioProcessor processor;
             juce::String error;
@@ -174,6 +176,18 @@ namespace
                     return fail (error);
 
                 return 0;
+            }
+
+            if (command == "standalone-saved" && args.size() >= 2)
+            {
+                const auto assignments = PluginParameters::parseAssignments (processor, juce::StringArray (args.strings.begin() + 2, args.size() - 2), error);
+
+                if (! assignments)
+                    return fail (error);
+
+                CheckReport report ("the Standalone's saved settings");
+                PluginParameters::checkStandaloneSettings (processor, *assignments, fileArgument (args[1]), report);
+                return report.finish();
             }
 
             if (args.size() < 3)

@@ -182,6 +182,36 @@ bool writeStandaloneSettings (juce::AudioProcessor& processor, const std::vector
     return true;
 }
 
+void checkStandaloneSettings (juce::AudioProcessor& processor, const std::vector<Assignment>& assignments,
+                              const juce::File& file, CheckReport& report)
+{
+    if (! report.expect (file.existsAsFile(), file.getFullPathName() + " exists"))
+        return;
+
+    juce::PropertiesFile settings (file, {});
+    report.expect (settings.containsKey ("windowX") && settings.containsKey ("windowY"), "it holds the window's place");
+
+    const auto audioSetup = settings.getXmlValue ("audioSetup");
+    report.expect (audioSetup != nullptr && audioSetup->getStringAttribute ("deviceType") == "JACK",
+                   "it holds the audio set up on JACK");
+
+    juce::MemoryBlock state;
+
+    if (! report.expect (state.fromBase64Encoding (settings.getValue ("filterState")) && state.getSize() > 0,
+                         "it holds the plug-in's state"))
+        return;
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    for (const auto& assignment : assignments)
+    {
+        const auto* parameter = processor.getParameters()[assignment.index];
+        const auto saved = parameter->getText (parameter->getValue(), 100);
+        report.expect (saved == assignment.text, "its state holds " + assignment.id + " = " + quoted (assignment.text)
+                                                 + (saved == assignment.text ? juce::String() : " (it holds " + quoted (saved) + ")"));
+    }
+}
+
 void checkArdourList (juce::AudioProcessor& processor, const std::vector<Expected>& table,
                       const juce::StringArray& log, CheckReport& report)
 {

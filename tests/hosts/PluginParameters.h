@@ -46,6 +46,12 @@ namespace PluginParameters
     bool writeStandaloneSettings (juce::AudioProcessor& processor, const std::vector<Assignment>& assignments,
                                   const juce::File& file, juce::String& error);
 
+    // Checks the settings file as the Standalone leaves it when it quits: its
+    // window's place (which only the Standalone writes), the audio on JACK, and
+    // the plug-in's state with the assignments' values.
+    void checkStandaloneSettings (juce::AudioProcessor& processor, const std::vector<Assignment>& assignments,
+                                  const juce::File& file, CheckReport& report);
+
     // Ardour's list, printed by the session script as "param|index|name|default|toggled"
     // lines: the expected names in order, the plug-in's defaults, and exactly
     // one bypass, a toggle that is off.

@@ -138,19 +138,22 @@ hosts_wait_for_ports ()
     hosts_abort "the client registered $* within $seconds s" "$log"
 }
 
-# hosts_start_xvfb FOLDER: an X server of the run's own; sets DISPLAY. Display
-# numbers start far above 0, where the framework looks when DISPLAY is unset. A
-# number another server holds makes Xvfb exit; the next one is tried. Xvfb names
-# its number on a descriptor once it listens, so the display is surely the run's.
+# hosts_start_xvfb FOLDER [ARGUMENT...]: an X server of the run's own, with these
+# further arguments; sets DISPLAY. Display numbers start far above 0, where the
+# framework looks when DISPLAY is unset. A number another server holds makes Xvfb
+# exit; the next one is tried. Xvfb names its number on a descriptor once it
+# listens, so the display is surely the run's.
 hosts_start_xvfb ()
 {
-    local display_file="$1/xvfb.display" attempt display xvfb_pid
+    local folder="$1" display_file="$1/xvfb.display" attempt display xvfb_pid
+    shift
     for attempt in $(seq 0 19); do
         display=$(( 100 + ($$ + attempt * 41) % 800 ))
         [[ -e "/tmp/.X$display-lock" ]] && continue
         rm -f "$display_file"
-        hosts_start "$1/xvfb.log" sh -c 'exec Xvfb ":$1" -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5> "$0"' \
-            "$display_file" "$display"
+        hosts_start "$folder/xvfb.log" sh -c 'display_file="$0" display="$1"; shift
+            exec Xvfb ":$display" -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp "$@" 5> "$display_file"' \
+            "$display_file" "$display" "$@"
         xvfb_pid=$hosts_last_pid
         for _ in $(seq 100); do
             if [[ -s "$display_file" ]]; then
@@ -162,7 +165,7 @@ hosts_start_xvfb ()
             sleep 0.1
         done
     done
-    hosts_abort "Xvfb starts" "$1/xvfb.log"
+    hosts_abort "Xvfb starts" "$folder/xvfb.log"
 }
 
 hosts_show_log ()

@@ -9,6 +9,7 @@ work="$2"
 tool="$3"
 
 source "$(dirname "$0")/host-run.sh"
+source "$(dirname "$0")/standalone-run.sh"
 hosts_begin "Read-out editing"
 hosts_home "$work"
 
@@ -17,37 +18,11 @@ hosts_start_xvfb "$work"
 hosts_start "$work/standalone.log" "$standalone"
 app_pid=$hosts_last_pid
 
-# "WxH+X+Y" of the window once it holds the editor at its initial 1152 x 724.
-editor_width=1152
-editor_height=724
-geometry=""
-for _ in $(seq 200); do
-    geometry=$(xwininfo -root -tree 2> /dev/null | grep -m 1 '"Ruvello": ("Ruvello"' \
-               | sed -E 's/.*\) +([0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+).*/\1/' || true)
-    if [[ "$geometry" =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]] \
-       && (( BASH_REMATCH[1] >= editor_width && BASH_REMATCH[2] >= editor_height )); then
-        break
-    fi
-    geometry=""
-    kill -0 "$app_pid" 2> /dev/null || break
-    sleep 0.1
-done
-[[ -n "$geometry" ]] || hosts_abort "the Standalone opens its editor in a window" "$work/standalone.log"
-hosts_ok "the Standalone's window is $geometry"
+standalone_wait_for_editor "$app_pid" "$work/standalone.log"
+hosts_ok "the Standalone's window is ${window_width}x${window_height}+${window_x}+${window_y}"
 
-# The editor fills the window's bottom, inside a border as wide as at the sides;
-# above it lie the title bar and the Standalone's notice.
-[[ "$geometry" =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]
-border=$(( (BASH_REMATCH[1] - editor_width) / 2 ))
-editor_x=$(( BASH_REMATCH[3] + border ))
-editor_y=$(( BASH_REMATCH[4] + BASH_REMATCH[2] - border - editor_height ))
-
-# The mix read-out: design rectangle (576, 930, 71, 20) of 1595 x 1003, scaled to
-# the editor; its text is measured a few pixels inside the plate's edge.
-read -r x y w h <<< "$(awk -v ex="$editor_x" -v ey="$editor_y" 'BEGIN {
-    sx = 1152 / 1595; sy = 724 / 1003
-    x = int (576 * sx + 0.5); y = int (930 * sy + 0.5); w = int (71 * sx + 0.5); h = int (20 * sy + 0.5)
-    print ex + x, ey + y, w, h }')"
+# The mix read-out; its text is measured a few pixels inside the plate's edge.
+read -r x y w h <<< "$(standalone_readout 576 930 71 20)"
 area=( $(( x + 3 )) $(( y + 3 )) $(( w - 6 )) $(( h - 6 )) )
 
 shoot ()
@@ -59,11 +34,10 @@ shoot ()
 sleep 2
 shoot committed
 
-xdotool mousemove $(( x + w / 2 )) $(( y + h / 2 )) click --repeat 2 --delay 80 1
+standalone_readout_open "$x" "$y" "$w" "$h"
 shoot selected                       # editing starts with the whole text selected
 
-xdotool key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
-xdotool type 50
+standalone_readout_type 50
 shoot editing                        # typed text and the caret
 
 xdotool key Return

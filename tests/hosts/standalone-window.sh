@@ -7,6 +7,7 @@ standalone="$1"
 work="$2"
 
 source "$(dirname "$0")/host-run.sh"
+source "$(dirname "$0")/standalone-run.sh"
 hosts_begin "Standalone window"
 hosts_home "$work"
 
@@ -14,11 +15,6 @@ hosts_start_xvfb "$work"
 
 hosts_start "$work/standalone.log" "$standalone"
 app_pid=$hosts_last_pid
-
-window_line ()
-{
-    xwininfo -root -tree 2> /dev/null | grep -m 1 '"Ruvello": ("Ruvello"' || true
-}
 
 # Width x height of the window, which comes up small and then takes the editor's
 # size (1152 x 724 at first) plus the Standalone's own title bar and notice.
@@ -29,7 +25,7 @@ window_size ()
 
 window=""
 for _ in $(seq 200); do
-    window=$(window_line)
+    window=$(standalone_window_line)
     [[ -n "$window" ]] && break
     kill -0 "$app_pid" 2> /dev/null || break
     sleep 0.1
@@ -40,7 +36,7 @@ hosts_ok "the Standalone opens a window named Ruvello"
 width=0
 height=0
 for _ in $(seq 100); do
-    read -r width height <<< "$(window_size "$(window_line)")"
+    read -r width height <<< "$(window_size "$(standalone_window_line)")"
     (( width >= 1152 && height >= 724 )) && break
     sleep 0.1
 done

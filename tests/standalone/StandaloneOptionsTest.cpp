@@ -60,3 +60,30 @@ TEST (StandaloneOptions, AFaultyArgumentIsNamedAndLeavesTheDefaultTempo)
         EXPECT_EQ (options.bpm, 120.0) << c.arguments.joinIntoString (" ");
     }
 }
+
+TEST (StandaloneOptions, HelpAnywhereAsksForTheUsageAlone)
+{
+    const juce::StringArray cases[] = {
+        { "--help" },
+        { "-h" },
+        { "--bpm", "100", "--help" },
+        { "--bpm", "fast", "-h" },
+        { "--tempo", "--help" },
+    };
+
+    for (const auto& arguments : cases)
+    {
+        StandaloneOptions options;
+        const auto error = StandaloneOptions::parse (arguments, options);
+        EXPECT_FALSE (error.has_value()) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (options.help) << arguments.joinIntoString (" ");
+        EXPECT_EQ (options.bpm, 120.0) << arguments.joinIntoString (" ");
+    }
+
+    StandaloneOptions options;
+    StandaloneOptions::parse ({ "--bpm", "100" }, options);
+    EXPECT_FALSE (options.help);
+
+    const auto usage = StandaloneOptions::usage();
+    EXPECT_TRUE (usage.contains ("--bpm") && usage.contains ("--help") && usage.contains ("-h")) << usage;
+}
