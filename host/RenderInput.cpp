@@ -1,5 +1,6 @@
 #include "host/RenderInput.h"
 
+#include "host/RenderInterruption.h"
 #include "host/SampleCodes.h"
 
 #include <sndfile.h>
@@ -55,6 +56,38 @@ namespace
 
     enum class HeaderTrial { opened, refused, failed, tooSlow };
 
+    // Whether the child ends within the time; its exit status then in status.
+    bool endsInTime (pid_t child, int milliseconds, int& status)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        // A descriptor of the process wakes the wait as soon as it ends.
+        const auto processDescriptor = static_cast<int> (::syscall (SYS_pidfd_open, child, 0));
+        auto ended = false;
+
+        for (;;)
+        {
+            const auto done = ::waitpid (child, &status, WNOHANG);
+            const auto left = static_cast<int> (deadline - juce::Time::getMillisecondCounter());
+
+            if (done == child)
+                ended = true;
+
+            // SIGINT or SIGTERM for the render ends the wait too.
+            if (ended || left <= 0 || (done < 0 && errno != EINTR) || RenderInterruption::pendingSignal() != 0)
+                break;
+
+            if (pollfd end { processDescriptor, POLLIN, 0 }; processDescriptor >= 0)
+                ::poll (&end, 1, left);
+            else
+                ::usleep (1000);
+        }
+
+        if (processDescriptor >= 0)
+            ::close (processDescriptor);
+
+        return ended;
+    }
+
     // libsndfile loops for ever on some lying headers (a LIST chunk entry whose
     // size wraps its count) and could crash on others; it reads the header
     // first in a child process, which is given a time limit, so that such a
@@ -74,22 +107,14 @@ namespace
             ::_exit (file != nullptr ? 0 : 1); // nothing of the parent's runs on the way out
         }
 
-        // Its end can be waited for with a time limit through a descriptor of the process.
-        const auto processDescriptor = static_cast<int> (::syscall (SYS_pidfd_open, child, 0));
-        pollfd ended { processDescriptor, POLLIN, 0 };
-        const auto endedInTime = processDescriptor >= 0 && ::poll (&ended, 1, timeLimitMilliseconds) > 0;
-
-        if (! endedInTime)
-            ::kill (child, SIGKILL);
-
         int status = 0;
-        while (::waitpid (child, &status, 0) < 0 && errno == EINTR) {}
 
-        if (processDescriptor >= 0)
-            ::close (processDescriptor);
-
-        if (! endedInTime)
+        if (! endsInTime (child, timeLimitMilliseconds, status))
+        {
+            ::kill (child, SIGKILL);
+            while (::waitpid (child, &status, 0) < 0 && errno == EINTR) {}
             return HeaderTrial::tooSlow;
+        }
 
         if (! WIFEXITED (status))
             return HeaderTrial::failed;

@@ -201,6 +201,12 @@ namespace
         }
     }
 
+    Failure interrupted (int signal, const juce::File& target)
+    {
+        return { Renderer::interruptedBy (signal), juce::String ("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")
+                                                       + ": nothing written, and " + quoted (target) + " is as it was" };
+    }
+
     // Runs the source through in blocks, the first of which is already in the
     // block, and writes the output as many samples later as the path delays it,
     // feeding silence behind the end, so that output frame i belongs to input
@@ -261,9 +267,7 @@ namespace
             }
 
             if (const auto signal = RenderInterruption::pendingSignal())
-                return Failure { Renderer::interruptedBy (signal), juce::String ("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM")
-                                                                        + ": nothing written, and " + quoted (output.getTargetFile())
-                                                                        + " is as it was" };
+                return interrupted (signal, output.getTargetFile());
 
             framesInBlock = inputLength == unknown ? source.read (block, blockSize) : 0;
         }
@@ -312,6 +316,9 @@ namespace
 
             if (const auto problem = opened->open (file, options.blockSize))
             {
+                if (const auto signal = RenderInterruption::pendingSignal())
+                    return interrupted (signal, options.output);
+
                 if (*problem == RenderInput::notFound)
                     return Failure { Renderer::fileError, "input file not found: " + quoted (file) };
 

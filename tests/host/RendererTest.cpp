@@ -793,3 +793,23 @@ TEST (Renderer, KeptFuzzInputsEndCleanly)
         folder.getChildFile ("out.wav").deleteFile();
     }
 }
+
+// A header that libsndfile would read for ever is tried in a child with a time
+// limit; a signal during that try ends the run as it ends a render.
+TEST (Renderer, SignalWhileAHeaderIsTriedEndsTheRun)
+{
+    TemporaryHome home;
+    TemporaryFolder folder;
+    const juce::File looping { RUVELLO_FUZZ_REGRESSIONS "/audio_file/wav-list-entry-size-looping-in-libsndfile.wav" };
+    ASSERT_TRUE (looping.existsAsFile());
+
+    const auto run = runRenderer (folder.getFolder(), { "-i", looping.getFullPathName(), "-o", "{dir}/out.wav" }, 0, [] (pid_t child)
+    {
+        juce::Thread::sleep (1000); // well inside the try's two seconds
+        ::kill (child, SIGTERM);
+    });
+
+    EXPECT_EQ (run.exitCode, Renderer::interruptedBy (SIGTERM)) << run.err;
+    EXPECT_NE (run.err.find ("ruvello-render: stopped by SIGTERM"), std::string::npos) << run.err;
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
