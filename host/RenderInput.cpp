@@ -7,9 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-
 #include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,21 +22,6 @@ const juce::String RenderInput::notFound = "not found";
 
 namespace
 {
-    bool isFormatRead (int format) noexcept
-    {
-        switch (format & SF_FORMAT_TYPEMASK)
-        {
-            case SF_FORMAT_WAV:
-            case SF_FORMAT_WAVEX:
-            case SF_FORMAT_RF64:
-            case SF_FORMAT_AIFF:
-            case SF_FORMAT_FLAC:
-                return true;
-            default:
-                return false;
-        }
-    }
-
     // libsndfile guesses a format from the first bytes and would parse any of
     // the many it knows; only the three read here get that far.
     bool startsLikeAFileRead (int descriptor)
@@ -122,17 +106,6 @@ namespace
         return WEXITSTATUS (status) == 0 ? HeaderTrial::opened : HeaderTrial::refused;
     }
 
-    juce::String formatName (int format)
-    {
-        SF_FORMAT_INFO info {};
-        info.format = format & SF_FORMAT_TYPEMASK;
-
-        if (sf_command (nullptr, SFC_GET_FORMAT_INFO, &info, sizeof (info)) == 0 && info.name != nullptr)
-            return info.name;
-
-        return "unknown";
-    }
-
     // Bytes per sample where a frame's size is fixed; 0 where it is not.
     int bytesPerSample (int format) noexcept
     {
@@ -208,11 +181,6 @@ namespace
     }
 }
 
-void RenderInput::Closer::operator() (sf_private_tag* file) const noexcept
-{
-    sf_close (file);
-}
-
 RenderInput::RenderInput() = default;
 
 RenderInput::~RenderInput()
@@ -262,9 +230,6 @@ std::optional<juce::String> RenderInput::open (const juce::File& file, int maxBl
 
     if (sndfile == nullptr)
         return juce::String ("not a ") + formatsRead + " file, or damaged (" + sf_strerror (nullptr) + ")";
-
-    if (! isFormatRead (info.format))
-        return juce::String ("not a ") + formatsRead + " file: its format is " + formatName (info.format);
 
     if (info.channels != 1 && info.channels != 2)
         return "the effect takes mono or stereo audio, and the input has " + juce::String (info.channels) + " channels";

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "host/RenderSource.h"
+#include "host/SoundFile.h"
 
 #include <juce_core/juce_core.h>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct sf_private_tag; // libsndfile's SNDFILE
 
 // An audio file that anyone may have made, read through libsndfile block by
 // block. Only a regular file of the formats the renderer names, mono or stereo,
@@ -40,10 +39,8 @@ public:
     juce::int64 getFramesRead() const noexcept { return framesRead; }
 
 private:
-    struct Closer { void operator() (sf_private_tag*) const noexcept; };
-
     int descriptor = -1;
-    std::unique_ptr<sf_private_tag, Closer> sndfile;
+    SoundFile sndfile;
     int numChannels = 0;
     double sampleRate = 0.0;
     bool floatSamples = false;

@@ -27,11 +27,6 @@ std::optional<RenderOutput::Format> RenderOutput::formatForFile (const juce::Fil
     return std::nullopt;
 }
 
-void RenderOutput::Closer::operator() (sf_private_tag* file) const noexcept
-{
-    sf_close (file);
-}
-
 RenderOutput::RenderOutput (const juce::File& targetFile)
     : target (targetFile),
       temporary (targetFile),

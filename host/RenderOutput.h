@@ -1,12 +1,12 @@
 #pragma once
 
+#include "host/SoundFile.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct sf_private_tag; // libsndfile's SNDFILE
 
 // The file a render ends in, in the format its extension names, written through
 // libsndfile block by block. It goes to a temporary file beside the target that
@@ -39,7 +39,6 @@ public:
     std::optional<juce::String> finish();
 
     const juce::File& getTargetFile() const noexcept { return target; }
-    juce::File getTemporaryFile() const { return temporary.getFile(); }
     int getBitsPerSample() const noexcept { return bitsPerSample; }
     bool holdsFloatSamples() const noexcept { return bitsPerSample == floatBitsPerSample; }
     juce::String getFormatName() const;
@@ -48,15 +47,13 @@ public:
     juce::int64 getNumClippedSamples() const noexcept { return numClipped; }
 
 private:
-    struct Closer { void operator() (sf_private_tag*) const noexcept; };
-
     void close();
 
     juce::File target;
     juce::TemporaryFile temporary;
     std::optional<Format> format;
     int descriptor = -1;
-    std::unique_ptr<sf_private_tag, Closer> sndfile; // closed before the temporary file goes
+    SoundFile sndfile; // closed before the temporary file goes
     int numChannels = 0;
     int bitsPerSample = 0;
     juce::int64 framesWritten = 0;
